@@ -1,0 +1,3 @@
+#include "stage/DebugLog.h"
+
+Q_LOGGING_CATEGORY(lcTorvel, "torvel", QtDebugMsg)

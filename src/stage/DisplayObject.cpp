@@ -1,0 +1,180 @@
+#include "stage/DisplayObject.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "stage/DebugLog.h"
+#include "stage/DisplayContainer.h"
+#include "stage/Runtime.h"
+#include "stage/Stage.h"
+
+DisplayObject::DisplayObject() = default;
+
+DisplayObject::~DisplayObject() {
+    if (mask_) mask_->maskedBy_ = nullptr;
+    if (maskedBy_) {
+        maskedBy_->mask_ = nullptr;
+        maskedBy_->invalidateContent();
+    }
+    if (parent_) parent_->detachOnDestruction(this);
+    if (Runtime* rt = Runtime::currentOrNull()) rt->forget(this);
+}
+
+bool DisplayObject::acceptFinite(const char* property, double v) const {
+    if (std::isfinite(v)) return true;
+    qCWarning(lcTorvel).noquote() << "stage: refused" << property << "=" << v << "for"
+                                  << (name_.isEmpty() ? QStringLiteral("(unnamed)") : name_);
+    return false;
+}
+
+void DisplayObject::setX(double v) {
+    if (!acceptFinite("x", v) || v == x_) return;
+    x_ = v;
+    invalidatePlacement();
+}
+
+void DisplayObject::setY(double v) {
+    if (!acceptFinite("y", v) || v == y_) return;
+    y_ = v;
+    invalidatePlacement();
+}
+
+void DisplayObject::setPosition(double x, double y) {
+    setX(x);
+    setY(y);
+}
+
+void DisplayObject::setScaleX(double v) {
+    if (!acceptFinite("scaleX", v) || v == scaleX_) return;
+    scaleX_ = v;
+    invalidatePlacement();
+}
+
+void DisplayObject::setScaleY(double v) {
+    if (!acceptFinite("scaleY", v) || v == scaleY_) return;
+    scaleY_ = v;
+    invalidatePlacement();
+}
+
+void DisplayObject::setRotation(double degrees) {
+    if (!acceptFinite("rotation", degrees) || degrees == rotation_) return;
+    rotation_ = degrees;
+    invalidatePlacement();
+}
+
+void DisplayObject::setAlpha(double v) {
+    if (!acceptFinite("alpha", v)) return;
+    v = std::clamp(v, 0.0, 1.0);
+    if (v == alpha_) return;
+    alpha_ = v;
+    invalidatePlacement();
+}
+
+void DisplayObject::setVisible(bool v) {
+    if (v == visible_) return;
+    visible_ = v;
+    invalidatePlacement();
+}
+
+double DisplayObject::width() const { return transform().mapRect(localBounds()).width(); }
+double DisplayObject::height() const { return transform().mapRect(localBounds()).height(); }
+
+void DisplayObject::setWidth(double w) {
+    if (!acceptFinite("width", w)) return;
+    const double natural = localBounds().width();
+    if (natural > 0) setScaleX(w / natural);
+}
+
+void DisplayObject::setHeight(double h) {
+    if (!acceptFinite("height", h)) return;
+    const double natural = localBounds().height();
+    if (natural > 0) setScaleY(h / natural);
+}
+
+void DisplayObject::setMask(DisplayObject* mask) {
+    if (mask == mask_) return;
+    if (mask == this) {
+        qCWarning(lcTorvel) << "stage: an object cannot mask itself";
+        return;
+    }
+    if (mask_) mask_->maskedBy_ = nullptr;
+    mask_ = mask;
+    if (mask_) {
+        if (mask_->maskedBy_) mask_->maskedBy_->mask_ = nullptr;
+        mask_->maskedBy_ = this;
+    }
+    invalidateContent();
+}
+
+void DisplayObject::setCacheAsBitmap(bool v) {
+    if (v == cacheAsBitmap_) return;
+    cacheAsBitmap_ = v;
+    cache_ = {};
+    invalidatePlacement();
+}
+
+Stage* DisplayObject::stage() const {
+    if (!onStage_) return nullptr;
+    const DisplayObject* top = this;
+    while (top->parent_) top = top->parent_;
+    return static_cast<Stage*>(const_cast<DisplayObject*>(top));
+}
+
+QTransform DisplayObject::transform() const {
+    QTransform t;
+    t.translate(x_, y_);
+    if (rotation_ != 0) t.rotate(rotation_);
+    if (scaleX_ != 1 || scaleY_ != 1) t.scale(scaleX_, scaleY_);
+    return t;
+}
+
+QTransform DisplayObject::globalTransform() const {
+    QTransform t = transform();
+    for (const DisplayObject* p = parent_; p; p = p->parent_) t = t * p->transform();
+    return t;
+}
+
+QPointF DisplayObject::localToGlobal(QPointF p) const { return globalTransform().map(p); }
+QPointF DisplayObject::globalToLocal(QPointF p) const {
+    return globalTransform().inverted().map(p);
+}
+
+QRectF DisplayObject::boundsIn(const DisplayObject* space) const {
+    QTransform t = globalTransform();
+    if (space) t = t * space->globalTransform().inverted();
+    return t.mapRect(localBounds());
+}
+
+QPainterPath DisplayObject::maskPath() const {
+    QPainterPath p;
+    p.addRect(contentBounds());
+    return p;
+}
+
+void DisplayObject::startDrag(const QRectF& bounds) {
+    if (Stage* s = stage()) {
+        s->beginDrag(this, bounds);
+    } else {
+        qCWarning(lcTorvel) << "stage: startDrag on an object that is not on the stage";
+    }
+}
+
+void DisplayObject::stopDrag() {
+    if (Stage* s = stage()) s->endDrag(this);
+}
+
+void DisplayObject::invalidateContent() {
+    cache_.dirty = true;
+    invalidatePlacement();
+}
+
+void DisplayObject::invalidatePlacement() {
+    for (DisplayObject* p = parent_; p; p = p->parent_) p->cache_.dirty = true;
+    if (maskedBy_) maskedBy_->invalidateContent();
+    if (onStage_)
+        if (Stage* s = stage()) s->requestRepaint();
+}
+
+EventDispatcher* DisplayObject::eventParent() const {
+    return parent_;
+}

@@ -1,0 +1,119 @@
+#pragma once
+// The node of the display tree: position, scale, rotation, opacity, visibility,
+// an optional mask and a bitmap cache, plus its own drawing (paintContent) and
+// hit area. A container holds non-owning pointers to its children; a display
+// object detaches itself from its container when destroyed, so none dangles.
+// Values that are not finite are refused with a logged warning.
+#include <QImage>
+#include <QPainterPath>
+#include <QRectF>
+#include <QString>
+#include <QTransform>
+
+#include "stage/EventDispatcher.h"
+
+class DisplayContainer;
+class Stage;
+class QPainter;
+
+class DisplayObject : public EventDispatcher {
+public:
+    DisplayObject();
+    ~DisplayObject() override;
+
+    const QString& name() const { return name_; }
+    void setName(const QString& name) { name_ = name; }
+
+    double x() const { return x_; }
+    double y() const { return y_; }
+    double scaleX() const { return scaleX_; }
+    double scaleY() const { return scaleY_; }
+    double rotation() const { return rotation_; }  // degrees, clockwise
+    double alpha() const { return alpha_; }
+    bool visible() const { return visible_; }
+    void setX(double v);
+    void setY(double v);
+    void setPosition(double x, double y);
+    void setScaleX(double v);
+    void setScaleY(double v);
+    void setRotation(double degrees);
+    void setAlpha(double v);  // kept within [0, 1]
+    void setVisible(bool v);
+
+    // Size in the container's coordinates. Setting it scales the object, except
+    // where a subclass has a box of its own (text fields).
+    virtual double width() const;
+    virtual double height() const;
+    virtual void setWidth(double w);
+    virtual void setHeight(double h);
+
+    bool mouseEnabled() const { return mouseEnabled_; }
+    void setMouseEnabled(bool v) { mouseEnabled_ = v; }
+
+    // The mask clips this object to the mask's shape; the mask itself is not drawn.
+    DisplayObject* mask() const { return mask_; }
+    void setMask(DisplayObject* mask);
+    bool isMask() const { return maskedBy_ != nullptr; }
+
+    bool cacheAsBitmap() const { return cacheAsBitmap_; }
+    void setCacheAsBitmap(bool v);
+
+    DisplayContainer* parent() const { return parent_; }
+    Stage* stage() const;  // null while not attached under a stage
+    bool isOnStage() const { return onStage_; }
+
+    QTransform transform() const;        // local to container
+    QTransform globalTransform() const;  // local to stage
+    QPointF localToGlobal(QPointF p) const;
+    QPointF globalToLocal(QPointF p) const;
+
+    // Bounds of the own drawing (and, for containers, of the children) in local units.
+    virtual QRectF localBounds() const { return contentBounds(); }
+    QRectF boundsIn(const DisplayObject* space) const;  // null: the stage's space
+
+    // The own drawing, in local coordinates.
+    virtual QRectF contentBounds() const { return {}; }
+    virtual void paintContent(QPainter&) const {}
+    virtual bool hitTestContent(QPointF /*local*/) const { return false; }
+    // The outline used when this object serves as a mask.
+    virtual QPainterPath maskPath() const;
+
+    // Dragging: the object follows the pointer until stopDrag, kept inside bounds
+    // (container coordinates). An empty width or height locks that axis.
+    void startDrag(const QRectF& bounds);
+    void stopDrag();
+
+    // Marks the drawing as changed: caches of this object and its ancestors redraw.
+    void invalidateContent();
+    // Marks a move or fade: the ancestors' caches redraw, this object's does not.
+    void invalidatePlacement();
+
+    // Renderer bookkeeping for cacheAsBitmap.
+    struct BitmapCache {
+        QImage image;
+        QTransform deviceScale;
+        QRectF bounds;
+        bool dirty = true;
+    };
+    BitmapCache& bitmapCache() const { return cache_; }
+
+protected:
+    EventDispatcher* eventParent() const override;
+    void setOnStage(bool v) { onStage_ = v; }
+    // Reports a refused value in the debug log; answers false when v is not finite.
+    bool acceptFinite(const char* property, double v) const;
+
+private:
+    friend class DisplayContainer;
+
+    QString name_;
+    double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, alpha_ = 1;
+    bool visible_ = true;
+    bool mouseEnabled_ = true;
+    bool cacheAsBitmap_ = false;
+    bool onStage_ = false;
+    DisplayContainer* parent_ = nullptr;
+    DisplayObject* mask_ = nullptr;
+    DisplayObject* maskedBy_ = nullptr;
+    mutable BitmapCache cache_;
+};

@@ -1,0 +1,28 @@
+#pragma once
+// Draws a stage with QPainter, stretched over a device area in each direction
+// (exact fit). Honours visibility, opacity, masks and the render quality; an
+// object with cacheAsBitmap is drawn from an image of itself at device
+// resolution, redrawn only when its content or its scale changes, so that moving
+// or fading it costs one blit.
+#include <QSizeF>
+#include <QTransform>
+
+class QPainter;
+class Stage;
+class DisplayObject;
+
+class Renderer {
+public:
+    static QTransform fitTransform(const Stage& stage, QSizeF device);
+    static void render(QPainter& painter, Stage& stage, QSizeF device);
+    // Cache images redrawn during the last render (for tests and benchmarks).
+    static int cacheRedrawCount();
+
+private:
+    static void draw(QPainter& painter, DisplayObject& object, const QTransform& parentToDevice,
+                     const QTransform& stageToDevice, double opacity, bool highQuality);
+    static void drawCached(QPainter& painter, DisplayObject& object, const QTransform& toDevice,
+                           const QTransform& stageToDevice, double opacity, bool highQuality);
+    static void drawSubtree(QPainter& painter, DisplayObject& object, const QTransform& toDevice,
+                            const QTransform& stageToDevice, double opacity, bool highQuality);
+};

@@ -1,0 +1,32 @@
+#include "stage/Runtime.h"
+
+#include <cstdlib>
+
+#include "stage/DebugLog.h"
+
+namespace {
+Runtime* currentRuntime = nullptr;
+}
+
+Runtime::Runtime(int stageWidth, int stageHeight)
+    : animator_(scheduler_), stage_(scheduler_, stageWidth, stageHeight),
+      previous_(currentRuntime) {
+    currentRuntime = this;
+}
+
+Runtime::~Runtime() { currentRuntime = previous_; }
+
+Runtime& Runtime::current() {
+    if (!currentRuntime) {
+        qCCritical(lcTorvel) << "stage: no Runtime exists";
+        std::abort();
+    }
+    return *currentRuntime;
+}
+
+Runtime* Runtime::currentOrNull() { return currentRuntime; }
+
+void Runtime::forget(const DisplayObject* object) {
+    animator_.killTweensOf(object);
+    stage_.forget(object);
+}

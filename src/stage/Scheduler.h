@@ -1,0 +1,44 @@
+#pragma once
+// The one clock of the application. Animations, delayed calls and timers all
+// run on it. Tests advance it by hand; the shell advances it from the real clock
+// and sleeps until nextDue(), so nothing runs while nothing is due.
+// Single-threaded: call it only from the event thread.
+#include <QtGlobal>
+#include <functional>
+#include <map>
+#include <optional>
+#include <utility>
+
+class Scheduler {
+public:
+    using TaskId = quint64;
+
+    qint64 now() const { return now_; }
+
+    // Runs `task` once, `delayMs` from now (0: at the next advance).
+    TaskId schedule(qint64 delayMs, std::function<void()> task);
+    bool cancel(TaskId id);
+    bool isPending(TaskId id) const;
+
+    // Moves the clock forward, running every task that falls due on the way, in
+    // time order (then in the order of scheduling), with now() at each task's time.
+    void advance(qint64 ms);
+    void advanceTo(qint64 time);
+
+    std::optional<qint64> nextDue() const;
+    // Tells the shell that the next due moment may have changed.
+    std::function<void()> onScheduleChanged;
+
+private:
+    struct Key {
+        qint64 due;
+        TaskId id;
+        auto operator<=>(const Key&) const = default;
+    };
+    void changed();
+
+    qint64 now_ = 0;
+    TaskId nextId_ = 1;
+    std::map<Key, std::function<void()>> tasks_;
+    std::map<TaskId, qint64> dueById_;
+};

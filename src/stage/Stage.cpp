@@ -1,0 +1,153 @@
+#include "stage/Stage.h"
+
+#include <algorithm>
+
+#include "stage/InputEvents.h"
+#include "stage/Scheduler.h"
+#include "stage/TextField.h"
+
+Stage::Stage(Scheduler& scheduler, int width, int height)
+    : scheduler_(scheduler), width_(width), height_(height) {
+    setName(QStringLiteral("stage"));
+    setOnStage(true);
+}
+
+Stage::~Stage() = default;
+
+void Stage::setQuality(Quality q) {
+    if (q == quality_) return;
+    quality_ = q;
+    requestRepaint();
+}
+
+void Stage::requestRepaint() {
+    if (needsRepaint_) return;
+    needsRepaint_ = true;
+    if (onRepaintNeeded) onRepaintNeeded();
+}
+
+DisplayObject* Stage::hitTest(QPointF at) {
+    bool unused = false;
+    DisplayObject* target = hitTestIn(this, at, unused);
+    return target ? target : this;
+}
+
+DisplayObject* Stage::hitTestIn(DisplayObject* node, QPointF at, bool& hit) {
+    hit = false;
+    if (!node->visible() || node->isMask()) return nullptr;
+    if (DisplayObject* m = node->mask()) {
+        if (!m->globalTransform().map(m->maskPath()).contains(at)) return nullptr;
+    }
+    if (auto* c = dynamic_cast<DisplayContainer*>(node)) {
+        const auto& kids = c->children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+            bool childHit = false;
+            DisplayObject* t = hitTestIn(*it, at, childHit);
+            if (!childHit) continue;
+            hit = true;
+            if (c->mouseChildren()) return t;
+            return c->mouseEnabled() ? c : nullptr;
+        }
+    }
+    // Objects that do not take input let the pointer through to what lies below.
+    if (!node->mouseEnabled() || node == this) return nullptr;
+    if (node->hitTestContent(node->globalToLocal(at))) {
+        hit = true;
+        return node;
+    }
+    return nullptr;
+}
+
+void Stage::pointerDown(QPointF at) {
+    lastPointer_ = at;
+    DisplayObject* target = hitTest(at);
+    pressTarget_ = target;
+    auto* field = dynamic_cast<TextField*>(target);
+    setFocus(field && field->isInput() ? field : nullptr);
+    PointerEvent e(PointerEvent::MOUSE_DOWN, at);
+    target->dispatchEvent(e);
+}
+
+void Stage::pointerMove(QPointF at) {
+    lastPointer_ = at;
+    if (DisplayObject* d = drag_.object) {
+        QPointF inParent = d->parent() ? d->parent()->globalToLocal(at) : at;
+        QPointF pos = inParent + drag_.offset;
+        const QRectF& b = drag_.bounds;
+        pos.setX(std::clamp(pos.x(), b.left(), std::max(b.left(), b.right())));
+        pos.setY(std::clamp(pos.y(), b.top(), std::max(b.top(), b.bottom())));
+        d->setPosition(pos.x(), pos.y());
+    }
+    DisplayObject* target = hitTest(at);
+    PointerEvent e(PointerEvent::MOUSE_MOVE, at);
+    target->dispatchEvent(e);
+}
+
+void Stage::pointerUp(QPointF at) {
+    lastPointer_ = at;
+    DisplayObject* target = hitTest(at);
+    DisplayObject* pressed = pressTarget_;
+    pressTarget_ = nullptr;
+    PointerEvent up(PointerEvent::MOUSE_UP, at);
+    target->dispatchEvent(up);
+    if (target != pressed) return;
+    PointerEvent click(PointerEvent::CLICK, at);
+    target->dispatchEvent(click);
+    const qint64 now = scheduler_.now();
+    if (lastClickTarget_ == target && now - lastClickAt_ <= kDoubleClickMs) {
+        lastClickTarget_ = nullptr;
+        PointerEvent dbl(PointerEvent::DOUBLE_CLICK, at);
+        target->dispatchEvent(dbl);
+    } else {
+        lastClickTarget_ = target;
+        lastClickAt_ = now;
+    }
+}
+
+void Stage::pinch(QPointF at, double scaleX, double scaleY) {
+    GestureEvent e(at, scaleX, scaleY);
+    hitTest(at)->dispatchEvent(e);
+}
+
+void Stage::setFocus(TextField* field) {
+    if (field == focus_) return;
+    TextField* old = focus_;
+    focus_ = field;
+    if (old) old->focusChanged(false);
+    if (field) field->focusChanged(true);
+    if (old) {
+        FocusEvent out(FocusEvent::FOCUS_OUT);
+        old->dispatchEvent(out);
+    }
+    if (field) {
+        FocusEvent in(FocusEvent::FOCUS_IN);
+        field->dispatchEvent(in);
+    }
+}
+
+void Stage::typeText(const QString& text) {
+    if (focus_) focus_->insertText(text);
+}
+
+void Stage::editKey(int qtKey) {
+    if (focus_) focus_->editKey(qtKey);
+}
+
+void Stage::beginDrag(DisplayObject* object, const QRectF& bounds) {
+    drag_.object = object;
+    drag_.bounds = bounds;
+    // Keep the grip: the object keeps its offset to the pointer.
+    const QPointF grip = object->parent() ? object->parent()->globalToLocal(lastPointer_) : lastPointer_;
+    drag_.offset = QPointF(object->x(), object->y()) - grip;
+}
+
+void Stage::endDrag(DisplayObject* object) {
+    if (drag_.object == object) drag_ = {};
+}
+
+void Stage::forget(const DisplayObject* object) {
+    if (focus_ == object) focus_ = nullptr;
+    if (pressTarget_ == object) pressTarget_ = nullptr;
+    if (lastClickTarget_ == object) lastClickTarget_ = nullptr;
+    if (drag_.object == object) drag_ = {};
+}

@@ -1,0 +1,79 @@
+#pragma once
+// The top of the display tree: a fixed design surface (480 x 800 units by
+// default) that the shell stretches over its window, exact fit. The stage turns
+// pointer input at stage coordinates into press, release, click, move, double
+// click and pinch events on the object under the pointer; keeps the focused text
+// field and the dragged object; and tells the shell when something must repaint.
+#include <QPointF>
+#include <functional>
+
+#include "stage/DisplayContainer.h"
+
+class Scheduler;
+class TextField;
+
+class Stage final : public DisplayContainer {
+public:
+    enum class Quality { Low, High };
+    enum class ScaleMode { ExactFit };
+
+    explicit Stage(Scheduler& scheduler, int width = 480, int height = 800);
+    ~Stage() override;
+
+    int stageWidth() const { return width_; }
+    int stageHeight() const { return height_; }
+    Quality quality() const { return quality_; }
+    void setQuality(Quality q);
+    ScaleMode scaleMode() const { return scaleMode_; }
+    void setScaleMode(ScaleMode m) { scaleMode_ = m; }
+
+    // Pointer input, in stage units.
+    void pointerDown(QPointF at);
+    void pointerMove(QPointF at);
+    void pointerUp(QPointF at);
+    // One step of a pinch; scaleX below 1 means the fingers came closer.
+    void pinch(QPointF at, double scaleX, double scaleY);
+
+    // The topmost object that takes pointer input at that point, or the stage.
+    DisplayObject* hitTest(QPointF at);
+
+    // Keyboard input for the focused text field.
+    TextField* focus() const { return focus_; }
+    void setFocus(TextField* field);
+    void typeText(const QString& text);
+    void editKey(int qtKey);
+
+    void beginDrag(DisplayObject* object, const QRectF& bounds);
+    void endDrag(DisplayObject* object);
+    DisplayObject* dragged() const { return drag_.object; }
+
+    bool needsRepaint() const { return needsRepaint_; }
+    void requestRepaint();
+    void repainted() { needsRepaint_ = false; }
+    std::function<void()> onRepaintNeeded;
+
+    // Called when an object dies, so that no pointer to it is kept.
+    void forget(const DisplayObject* object);
+
+    static constexpr int kDoubleClickMs = 400;
+
+private:
+    DisplayObject* hitTestIn(DisplayObject* node, QPointF at, bool& hitSomething);
+
+    Scheduler& scheduler_;
+    int width_;
+    int height_;
+    Quality quality_ = Quality::High;
+    ScaleMode scaleMode_ = ScaleMode::ExactFit;
+    bool needsRepaint_ = true;
+    TextField* focus_ = nullptr;
+    DisplayObject* pressTarget_ = nullptr;
+    DisplayObject* lastClickTarget_ = nullptr;
+    qint64 lastClickAt_ = -1;
+    QPointF lastPointer_;
+    struct Drag {
+        DisplayObject* object = nullptr;
+        QRectF bounds;
+        QPointF offset;  // object position minus pointer, in the object's container
+    } drag_;
+};
