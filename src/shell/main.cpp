@@ -1,0 +1,98 @@
+// Torvel's entry point: reads the deployment settings, registers the bundled
+// font, builds the platform runtime and the window, and starts the application.
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QMutex>
+#include <QTextStream>
+#include <cstdio>
+#include <memory>
+
+#include "shell/DemoScene.h"
+#include "shell/RealClock.h"
+#include "shell/ShellOptions.h"
+#include "shell/StageWindow.h"
+#include "stage/ArtLibrary.h"
+#include "stage/DebugLog.h"
+#include "stage/Runtime.h"
+
+namespace {
+QFile* logFile = nullptr;
+QMutex logMutex;
+
+void writeToLogFile(QtMsgType, const QMessageLogContext&, const QString& message) {
+    QMutexLocker lock(&logMutex);
+    QTextStream(logFile) << message << '\n';
+    logFile->flush();
+}
+
+// Installed files sit in <prefix>/share/torvel beside <prefix>/bin, in the build
+// tree as in an installed prefix.
+QString dataDirectory() {
+    const QString fromEnv = qEnvironmentVariable("TORVEL_DATA_DIR");
+    if (!fromEnv.isEmpty()) return fromEnv;
+    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../share/torvel"));
+}
+
+void registerFonts(const QString& dataDir) {
+    const QDir fonts(dataDir + QStringLiteral("/fonts"));
+    for (const QString& f : fonts.entryList({QStringLiteral("*.ttf")}))
+        if (QFontDatabase::addApplicationFont(fonts.absoluteFilePath(f)) < 0)
+            qCWarning(lcTorvel).noquote() << "font: cannot load" << f;
+    QFont::insertSubstitution(QStringLiteral("Droid Sans"), QStringLiteral("Open Sans"));
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Torvel"));
+    QGuiApplication::setOrganizationName(QStringLiteral("Torvel"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(TORVEL_VERSION));
+
+    const ShellOptions options = ShellOptions::parse(app.arguments(), QProcessEnvironment::systemEnvironment());
+    if (options.help) {
+        std::fputs(qPrintable(QStringLiteral("Usage: torvel [options]\n\nTorvel wakes you before your stop.\n\n") +
+                              ShellOptions::helpText()),
+                   stdout);
+        return 0;
+    }
+    if (!options.error.isEmpty()) {
+        std::fprintf(stderr, "torvel: %s\n", qPrintable(options.error));
+        return 2;
+    }
+    if (!options.logFile.isEmpty()) {
+        logFile = new QFile(options.logFile);
+        if (logFile->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+            qInstallMessageHandler(writeToLogFile);
+        } else {
+            std::fprintf(stderr, "torvel: cannot write the log file %s\n", qPrintable(options.logFile));
+        }
+    }
+
+    const QString dataDir = dataDirectory();
+    registerFonts(dataDir);
+    ArtLibrary::setDirectory(dataDir + QStringLiteral("/art"));
+
+    Runtime runtime;
+    if (!options.arch.isEmpty()) runtime.application().setCpuArchitectureOverride(options.arch);
+    runtime.application().onExit = [](int code) { QCoreApplication::exit(code); };
+
+    StageWindow window(runtime);
+    window.setTitle(QStringLiteral("Torvel"));
+    window.setEscapeIsBack(runtime.application().isArm());
+    window.resize(options.windowSize);
+
+    std::unique_ptr<DisplayContainer> root = std::make_unique<DemoScene>();
+    runtime.stage().addChild(root.get());
+
+    RealClock clock(runtime.scheduler());
+    if (options.fullScreen)
+        window.showFullScreen();
+    else
+        window.show();
+    const int code = app.exec();
+    runtime.stage().removeChildren();
+    return code;
+}

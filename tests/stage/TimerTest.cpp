@@ -1,0 +1,49 @@
+// Timers: period, tick count, stop and reset, on the Scheduler's clock.
+#include <gtest/gtest.h>
+
+#include "StageFixture.h"
+#include "stage/Timer.h"
+
+TEST_F(StageTest, TimerTicksEveryPeriodWithoutEnd) {
+    Timer t(scheduler(), 5000);
+    int ticks = 0;
+    t.onTick = [&] { ++ticks; };
+    t.start();
+    scheduler().advance(4999);
+    EXPECT_EQ(ticks, 0);
+    scheduler().advance(1);
+    EXPECT_EQ(ticks, 1);
+    scheduler().advance(10 * 3600 * 1000);
+    EXPECT_EQ(t.currentCount(), 1 + 10 * 3600 / 5);
+    EXPECT_EQ(ticks, t.currentCount());
+}
+
+TEST_F(StageTest, StopKeepsTheCountAndResetClearsIt) {
+    Timer t(scheduler(), 1000);
+    t.start();
+    scheduler().advance(3000);
+    t.stop();
+    scheduler().advance(5000);
+    EXPECT_EQ(t.currentCount(), 3);
+    EXPECT_FALSE(t.running());
+    t.start();
+    scheduler().advance(1000);
+    EXPECT_EQ(t.currentCount(), 4);
+    t.reset();
+    EXPECT_EQ(t.currentCount(), 0);
+    EXPECT_FALSE(t.running());
+    t.start();
+    scheduler().advance(1000);
+    EXPECT_EQ(t.currentCount(), 1);
+}
+
+TEST_F(StageTest, ATickHandlerMayStopItsTimer) {
+    Timer t(scheduler(), 100);
+    t.onTick = [&] {
+        if (t.currentCount() == 2) t.reset();
+    };
+    t.start();
+    scheduler().advance(1000);
+    EXPECT_EQ(t.currentCount(), 0);
+    EXPECT_FALSE(t.running());
+}
