@@ -72,9 +72,10 @@ void DisplayContainer::notifyStage(DisplayObject* root, bool onStage) {
             o->dispatchEvent(e);
         } else {
             if (!o->isOnStage()) continue;
-            o->setOnStage(false);
+            // Announced while still attached, so listeners can still reach the stage.
             Event e(Event::REMOVED_FROM_STAGE);
             o->dispatchEvent(e);
+            o->setOnStage(false);
         }
     }
 }
