@@ -50,19 +50,23 @@ bool isSkipped(const QString& tag) {
     return skipped.contains(tag);
 }
 
-bool isTemporaryId(const QString& id) { return id.startsWith(QLatin1String("__a")); }
+// Part names may repeat across an asset (every button has its "bg_mc"), so the
+// renderer is queried through unique ids given at load, and the part keeps its name.
+const QString kPartName = QStringLiteral("data-part-name");
+
+QString partName(const QDomElement& e) { return e.attribute(kPartName); }
+QString uniqueId(const QDomElement& e) { return e.attribute(QStringLiteral("id")); }
 
 bool isTextPart(const QDomElement& e) {
-    const QString id = e.attribute(QStringLiteral("id"));
-    if (id.isEmpty() || isTemporaryId(id)) return false;
-    return e.hasAttribute(QStringLiteral("data-text")) || id == QLatin1String("field") ||
-           id.endsWith(QLatin1String("_txt"));
+    const QString name = partName(e);
+    if (name.isEmpty()) return false;
+    return e.hasAttribute(QStringLiteral("data-text")) || name == QLatin1String("field") ||
+           name.endsWith(QLatin1String("_txt"));
 }
 
 bool hasNamedDescendant(const QDomElement& e) {
     for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
-        const QString id = c.attribute(QStringLiteral("id"));
-        if (!isSkipped(c.tagName()) && !id.isEmpty() && !isTemporaryId(id)) return true;
+        if (!isSkipped(c.tagName()) && !partName(c).isEmpty()) return true;
         if (hasNamedDescendant(c)) return true;
     }
     return false;
@@ -115,8 +119,7 @@ public:
             QRectF bounds;
             QString content;
             for (const QDomElement& e : base) {
-                const QString id = e.attribute(QStringLiteral("id"));
-                bounds = bounds.united(docBounds(id));
+                bounds = bounds.united(docBounds(uniqueId(e)));
                 content += wrap(e);
             }
             if (bounds.width() > 0 && bounds.height() > 0) {
@@ -130,15 +133,14 @@ private:
     void collect(const QDomElement& parent, Node& node, QPointF origin, std::vector<QDomElement>& base) {
         for (QDomElement c = parent.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
             if (isSkipped(c.tagName())) continue;
-            const QString id = c.attribute(QStringLiteral("id"));
-            const bool named = !id.isEmpty() && !isTemporaryId(id);
+            const bool named = !partName(c).isEmpty();
             if (named && isTextPart(c)) {
                 node.children.push_back(textNode(c, origin));
             } else if (named && hasNamedDescendant(c)) {
                 Node group;
                 group.kind = Node::Kind::Group;
-                group.name = id;
-                const QRectF b = docBounds(id);
+                group.name = partName(c);
+                const QRectF b = docBounds(uniqueId(c));
                 group.position = b.topLeft() - origin;
                 build(c, group, b.topLeft());
                 node.children.push_back(std::move(group));
@@ -156,8 +158,8 @@ private:
     Node drawingNode(const QDomElement& e, QPointF origin) {
         Node n;
         n.kind = Node::Kind::Drawing;
-        n.name = e.attribute(QStringLiteral("id"));
-        const QRectF b = docBounds(n.name);
+        n.name = partName(e);
+        const QRectF b = docBounds(uniqueId(e));
         n.renderer = mini(wrap(e), b);
         if (e.attribute(QStringLiteral("data-origin")) == QLatin1String("center")) {
             n.position = b.center() - origin;
@@ -172,14 +174,14 @@ private:
     Node textNode(const QDomElement& e, QPointF origin) {
         Node n;
         n.kind = Node::Kind::Text;
-        n.name = e.attribute(QStringLiteral("id"));
+        n.name = partName(e);
         QRectF box;
         if (e.tagName() == QLatin1String("rect")) {
             box = QRectF(e.attribute("x").toDouble(), e.attribute("y").toDouble(),
                          e.attribute("width").toDouble(), e.attribute("height").toDouble());
-            box = full_.transformForElement(n.name).mapRect(box);
+            box = full_.transformForElement(uniqueId(e)).mapRect(box);
         } else {
-            box = docBounds(n.name);
+            box = docBounds(uniqueId(e));
             n.text = e.text().trimmed();
         }
         n.position = box.topLeft() - origin;
@@ -204,7 +206,7 @@ private:
     }
 
     QString wrap(const QDomElement& e) const {
-        const QString id = e.attribute(QStringLiteral("id"));
+        const QString id = uniqueId(e);
         return QStringLiteral("<g transform=\"%1\"%2>%3</g>")
             .arg(matrix(full_.transformForElement(id)), wrapperAttributes(e), serialize(e));
     }
@@ -225,8 +227,13 @@ private:
 
 void nameEverything(QDomElement e, int& counter) {
     for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
-        if (!c.hasAttribute(QStringLiteral("id")))
+        const QString tag = c.tagName();
+        // Gradients keep their ids: fills refer to them.
+        if (tag != QLatin1String("linearGradient") && tag != QLatin1String("radialGradient") &&
+            tag != QLatin1String("stop") && tag != QLatin1String("defs")) {
+            if (c.hasAttribute(QStringLiteral("id"))) c.setAttribute(kPartName, c.attribute(QStringLiteral("id")));
             c.setAttribute(QStringLiteral("id"), QStringLiteral("__a%1").arg(counter++));
+        }
         nameEverything(c, counter);
     }
 }
