@@ -18,6 +18,7 @@ ShellOptions ShellOptions::parse(const QStringList& args, const QProcessEnvironm
     o.help = args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"));
     o.demo = args.contains(QStringLiteral("--demo"));
     o.fullScreen = args.contains(QStringLiteral("--fullscreen"));
+    o.exitAfterFirstFrame = args.contains(QStringLiteral("--exit-after-first-frame"));
     o.arch = option(args, QStringLiteral("arch"), env, QStringLiteral("TORVEL_ARCH")).toUpper();
     o.logFile = option(args, QStringLiteral("log-file"), env, QStringLiteral("TORVEL_LOG_FILE"));
     const QString size = option(args, QStringLiteral("window-size"), env, QStringLiteral("TORVEL_WINDOW_SIZE"));
@@ -41,5 +42,6 @@ QString ShellOptions::helpText() {
         "  --window-size=WxH          window size on a desktop, default 480x800 (TORVEL_WINDOW_SIZE)\n"
         "  --fullscreen               fill the screen, as on a phone\n"
         "  --demo                     show the stage demonstration instead of Torvel\n"
+        "  --exit-after-first-frame   print the time to the first painted frame and quit\n"
         "  --help                     this text\n");
 }

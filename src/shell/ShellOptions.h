@@ -13,6 +13,7 @@ struct ShellOptions {
     QSize windowSize{480, 800};
     bool fullScreen = false;
     bool demo = false;  // the stage demonstration instead of Torvel
+    bool exitAfterFirstFrame = false;  // start-up timing: print it and quit
     QString error;      // a bad value, reported before start
 
     static ShellOptions parse(const QStringList& arguments, const QProcessEnvironment& env);

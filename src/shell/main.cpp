@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QMutex>
 #include <QTextStream>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -17,6 +18,8 @@
 #include "stage/ArtLibrary.h"
 #include "stage/DebugLog.h"
 #include "stage/Runtime.h"
+#include "stage/sound/QtSoundOutput.h"
+#include "stage/sound/SilentSoundOutput.h"
 
 namespace {
 QFile* logFile = nullptr;
@@ -46,6 +49,7 @@ void registerFonts(const QString& dataDir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto startedAt = std::chrono::steady_clock::now();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Torvel"));
     QGuiApplication::setOrganizationName(QStringLiteral("Torvel"));
@@ -78,6 +82,15 @@ int main(int argc, char** argv) {
     Runtime runtime;
     if (!options.arch.isEmpty()) runtime.application().setCpuArchitectureOverride(options.arch);
     runtime.application().onExit = [](int code) { QCoreApplication::exit(code); };
+    // Without an audio device the alarm still shows; the log says why it is silent.
+    std::unique_ptr<SoundOutput> sound;
+    if (QtSoundOutput::hasDevice()) {
+        sound = std::make_unique<QtSoundOutput>();
+    } else {
+        qCWarning(lcTorvel) << "sound: no audio output device; ringtones are silent";
+        sound = std::make_unique<SilentSoundOutput>();
+    }
+    runtime.setSoundOutput(sound.get());
 
     StageWindow window(runtime);
     window.setTitle(QStringLiteral("Torvel"));
@@ -86,6 +99,15 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<DisplayContainer> root = std::make_unique<DemoScene>();
     runtime.stage().addChild(root.get());
+
+    if (options.exitAfterFirstFrame) {
+        window.onFirstFrame = [startedAt] {
+            const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - startedAt);
+            std::printf("first frame after %.1f ms\n", ms.count());
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        };
+    }
 
     RealClock clock(runtime.scheduler());
     if (options.fullScreen)

@@ -56,7 +56,7 @@ void Renderer::draw(QPainter& painter, DisplayObject& object, const QTransform& 
         painter.setClipPath(maskToDevice.map(mask->maskPath()), Qt::IntersectClip);
     }
     if (object.cacheAsBitmap()) {
-        drawCached(painter, object, toDevice, stageToDevice, a, high);
+        drawCached(painter, object, toDevice, a);
     } else {
         drawSubtree(painter, object, toDevice, stageToDevice, a, high);
     }
@@ -74,7 +74,7 @@ void Renderer::drawSubtree(QPainter& painter, DisplayObject& object, const QTran
 }
 
 void Renderer::drawCached(QPainter& painter, DisplayObject& object, const QTransform& toDevice,
-                          const QTransform& stageToDevice, double opacity, bool high) {
+                          double opacity) {
     auto& cache = object.bitmapCache();
     const QTransform linear = linearPart(toDevice);
     if (cache.dirty || cache.image.isNull() || !sameLinear(linear, cache.deviceScale)) {
@@ -88,6 +88,7 @@ void Renderer::drawCached(QPainter& painter, DisplayObject& object, const QTrans
             QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::transparent);
             QPainter p(&image);
+            // The cache is drawn once and blitted many times: always at full quality.
             applyHints(p, true);
             const QTransform into = linear * QTransform::fromTranslate(-pixels.left(), -pixels.top());
             // Masks inside the cached subtree are placed relative to the cache's own

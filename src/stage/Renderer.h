@@ -22,7 +22,7 @@ private:
     static void draw(QPainter& painter, DisplayObject& object, const QTransform& parentToDevice,
                      const QTransform& stageToDevice, double opacity, bool highQuality);
     static void drawCached(QPainter& painter, DisplayObject& object, const QTransform& toDevice,
-                           const QTransform& stageToDevice, double opacity, bool highQuality);
+                           double opacity);
     static void drawSubtree(QPainter& painter, DisplayObject& object, const QTransform& toDevice,
                             const QTransform& stageToDevice, double opacity, bool highQuality);
 };

@@ -1,22 +1,27 @@
 // The volume factor must scale quiet samples exactly and bend loud ones below full
 // scale; any wrap-around would turn a loud ringtone into crackle.
-#include "stage/sound/GainLimiter.h"
-#include "stage/sound/Mp3Decoder.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
+#include "stage/sound/GainLimiter.h"
+#include "stage/sound/Mp3Decoder.h"
+
 namespace {
 
 struct SampleCase {
     double factor;
     qint16 in;
-    int low; // expected output range, inclusive
+    int low;  // expected output range, inclusive
     int high;
 };
+
+void PrintTo(const SampleCase& c, std::ostream* os) {
+    *os << "factor " << c.factor << ", sample " << c.in << " -> [" << c.low << ", " << c.high
+        << "]";
+}
 
 // Inside the knee a factor of 2 is an exact doubling; from 3/4 of full scale on the
 // output is squeezed into what is left, keeping its sign and its order.
@@ -89,8 +94,7 @@ TEST(GainLimiterTest, SpanApplyMatchesSampleApplyInPlace) {
     const GainLimiter limiter(2.0);
     std::vector<qint16> samples = {0, 100, -100, 12000, 20000, -20000, 32767, -32768};
     std::vector<qint16> expected;
-    for (qint16 s : samples)
-        expected.push_back(limiter.apply(s));
+    for (qint16 s : samples) expected.push_back(limiter.apply(s));
     limiter.apply(samples, samples);
     EXPECT_EQ(samples, expected);
 }
@@ -134,4 +138,4 @@ TEST(GainLimiterToneTest, DoublesTheQuietHalfAndLimitsTheLoudHalfWithoutWrapping
     EXPECT_LE(maxOutputStep, 2 * maxInputStep);
 }
 
-} // namespace
+}  // namespace

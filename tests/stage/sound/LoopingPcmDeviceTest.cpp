@@ -1,12 +1,12 @@
 // The device a sink pulls from must deliver exactly loops x the sound, gain applied,
 // whatever size the sink asks for, and then say that it has ended.
-#include "stage/sound/LoopingPcmDevice.h"
-#include "stage/sound/Mp3Decoder.h"
-
-#include <QByteArray>
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <cstring>
+
+#include "stage/sound/LoopingPcmDevice.h"
+#include "stage/sound/Mp3Decoder.h"
 
 namespace {
 
@@ -33,8 +33,7 @@ QByteArray readAll(LoopingPcmDevice& device, qint64 chunk) {
     for (;;) {
         const qint64 n = device.read(buffer.data(), chunk);
         EXPECT_GE(n, 0);
-        if (n <= 0)
-            break;
+        if (n <= 0) break;
         out.append(buffer.constData(), n);
     }
     return out;
@@ -42,9 +41,13 @@ QByteArray readAll(LoopingPcmDevice& device, qint64 chunk) {
 
 struct LoopCase {
     int loops;
-    qint64 chunk;    // bytes per read: odd sizes end reads inside samples and frames
-    int passes;      // what the loop count means
+    qint64 chunk;  // bytes per read: odd sizes end reads inside samples and frames
+    int passes;    // what the loop count means
 };
+
+void PrintTo(const LoopCase& c, std::ostream* os) {
+    *os << c.loops << " loops read " << c.chunk << " bytes at a time";
+}
 
 class LoopingPcmDeviceTest : public ::testing::TestWithParam<LoopCase> {};
 
@@ -90,4 +93,4 @@ TEST(LoopingPcmDeviceDecodedTest, HundredLoopsOfTheToneAreHundredTimesItsFrames)
     EXPECT_TRUE(device.atEnd());
 }
 
-} // namespace
+}  // namespace

@@ -1,15 +1,15 @@
 // Decoding the committed test tone (tests/data/sound/make-test-tone.sh) and the
 // failures a caller can meet: every bad file must come back as an error value.
-#include "stage/sound/Mp3Decoder.h"
+#include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdlib>
+
+#include "stage/sound/Mp3Decoder.h"
 
 namespace {
 
@@ -41,9 +41,13 @@ TEST(Mp3DecoderTest, DecodesTheTestToneAtItsRateChannelsLengthAndLevels) {
 
 struct BadFile {
     const char* name;
-    QByteArray content; // written into the temporary directory unless null
-    const char* reason; // expected in the message
+    QByteArray content;  // written into the temporary directory unless null
+    const char* reason;  // expected in the message
 };
+
+void PrintTo(const BadFile& bad, std::ostream* os) {
+    *os << bad.name;
+}
 
 class Mp3DecoderBadFileTest : public ::testing::TestWithParam<BadFile> {
 protected:
@@ -68,8 +72,7 @@ TEST_P(Mp3DecoderBadFileTest, ReportsAnError) {
 
 QByteArray repeated(const char* text, int times) {
     QByteArray out;
-    for (int i = 0; i < times; ++i)
-        out += text;
+    for (int i = 0; i < times; ++i) out += text;
     return out;
 }
 
@@ -109,4 +112,4 @@ TEST(Mp3DecoderTest, DecodesATruncatedFileUpToWhereItEnds) {
     EXPECT_EQ(audio.samples.size() % 2, 0u);
 }
 
-} // namespace
+}  // namespace

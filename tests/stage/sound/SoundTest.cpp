@@ -1,14 +1,14 @@
 // Sound as the application uses it, against the recording output: what reaches the
 // output for each play, stopping (twice, or after the end), playing again, and the
 // failures that come back to the caller without anything being played.
-#include "stage/sound/SilentSoundOutput.h"
-#include "stage/sound/Sound.h"
+#include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-
 #include <limits>
+
+#include "stage/sound/SilentSoundOutput.h"
+#include "stage/sound/Sound.h"
 
 namespace {
 
@@ -19,8 +19,7 @@ protected:
     QString writeFile(const char* name, const QByteArray& content) {
         const QString path = dir.filePath(QString::fromLatin1(name));
         QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(content);
+        if (file.open(QIODevice::WriteOnly)) file.write(content);
         return path;
     }
 
@@ -85,6 +84,10 @@ struct Request {
     double expectedVolume;
 };
 
+void PrintTo(const Request& r, std::ostream* os) {
+    *os << "play(" << r.loops << ", " << r.volume << ")";
+}
+
 class SoundRequestTest : public SoundTest, public ::testing::WithParamInterface<Request> {};
 
 // Out-of-range requests are made sensible before they reach the output, so a real
@@ -99,9 +102,8 @@ TEST_P(SoundRequestTest, NormalisesLoopsAndVolume) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SoundRequestTest,
-    ::testing::Values(Request{1, 1.0, 1, 1.0}, Request{100, 2.0, 100, 2.0},
-                      Request{0, 1.0, 1, 1.0}, Request{-3, 1.0, 1, 1.0},
-                      Request{1, -2.0, 1, 0.0},
+    ::testing::Values(Request{1, 1.0, 1, 1.0}, Request{100, 2.0, 100, 2.0}, Request{0, 1.0, 1, 1.0},
+                      Request{-3, 1.0, 1, 1.0}, Request{1, -2.0, 1, 0.0},
                       Request{1, std::numeric_limits<double>::quiet_NaN(), 1, 0.0}));
 
 TEST_F(SoundTest, MissingAndBrokenFilesAreReportedAndPlayNothing) {
@@ -139,4 +141,4 @@ TEST(SoundChannelTest, ADefaultChannelIsInvalidAndStopsHarmlessly) {
     channel.stop();
 }
 
-} // namespace
+}  // namespace
