@@ -17,7 +17,8 @@
 //
 // File: "TVBM", a version byte, then a qCompress block (4-byte big-endian
 // length + zlib) holding unsigned LEB128 varints, zigzag for signed values:
-//   layerCount, then per layer: kind (1 area, 2 line), minZoom, maxZoom,
+//   layerCount, then per layer: kind (1 land area, 2 coast line, 3 border line),
+//     minZoom, maxZoom,
 //     featureCount, per feature: minX minY maxX maxY (zigzag), ringCount,
 //       per ring: pointCount, then zigzag deltas dx dy, the first from (minX, minY).
 //   Coordinates are longitude/latitude in units of 1e-4 degree.
@@ -218,22 +219,22 @@ function writeLayer(w, kind, minZoom, maxZoom, features) {
 
 // --- assemble ---------------------------------------------------------------
 
-const AREA = 1, LINE = 2;
+const LAND = 1, COAST = 2, BORDER = 3;
 const layers = [];
 
-layers.push([AREA, 0, 5, landPolygons(atlas50)]);
+layers.push([LAND, 0, 5, landPolygons(atlas50)]);
 
 const cells = new Map();
 for (const poly of landPolygons(atlas10)) cutIntoCells(poly, cells);
-layers.push([AREA, 6, 30, [...cells.values()]]);
+layers.push([LAND, 6, 30, [...cells.values()]]);
 
 for (const [topo, minZoom, maxZoom] of [[atlas50, 0, 5], [atlas10, 6, 30]]) {
     const { coast, borders } = coastAndBorders(topo);
     const c = [], b = [];
     coast.forEach((l) => splitLine(l, c));
     borders.forEach((l) => splitLine(l, b));
-    layers.push([LINE, minZoom, maxZoom, c.map((l) => [l])]);
-    layers.push([LINE, Math.max(minZoom, 2), maxZoom, b.map((l) => [l])]);
+    layers.push([COAST, minZoom, maxZoom, c.map((l) => [l])]);
+    layers.push([BORDER, Math.max(minZoom, 2), maxZoom, b.map((l) => [l])]);
 }
 
 const w = new Writer();

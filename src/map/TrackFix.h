@@ -1,0 +1,26 @@
+#pragma once
+// One fix of a recorded track, as the NMEA and GPX readers produce it and the
+// replay sensor plays it back. A plain value.
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+struct TrackFix {
+    double latitude = 0.0;
+    double longitude = 0.0;
+    // Milliseconds since 1970-01-01 UTC, or kNoTime when the file gave none.
+    qint64 timeMs = kNoTime;
+
+    static constexpr qint64 kNoTime = -1;
+
+    friend bool operator==(const TrackFix&, const TrackFix&) = default;
+};
+
+// What a reader made of a whole file: the fixes in file order, how many
+// records it had to skip, and a description of a fatal error (empty if none;
+// the fixes read before it are kept).
+struct Track {
+    QList<TrackFix> fixes;
+    int skipped = 0;
+    QString error;
+};

@@ -1,0 +1,243 @@
+// The MBTiles reader and tile source, on small files the tests write into a
+// temporary directory: a good one, and damaged or foreign ones.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "EventLoopWait.h"
+#include "TileAnswers.h"
+#include "map/MBTilesReader.h"
+#include "map/MBTilesTileSource.h"
+
+namespace {
+
+QByteArray png(QColor colour) {
+    QImage image(256, 256, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+void exec(sqlite3* db, const char* sql) {
+    char* error = nullptr;
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+}
+
+// Writes a database with `schema` run first, then `fill` given the handle.
+void writeDatabase(const QString& path, const char* schema,
+                   const std::function<void(sqlite3*)>& fill = {}) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    exec(db, schema);
+    if (fill) fill(db);
+    sqlite3_close(db);
+}
+
+void insertTile(sqlite3* db, int z, int column, int tmsRow, const QByteArray& data) {
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO tiles VALUES (?1, ?2, ?3, ?4)", -1, &st, nullptr),
+              SQLITE_OK);
+    sqlite3_bind_int(st, 1, z);
+    sqlite3_bind_int(st, 2, column);
+    sqlite3_bind_int(st, 3, tmsRow);
+    sqlite3_bind_blob(st, 4, data.constData(), int(data.size()), SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+    sqlite3_finalize(st);
+}
+
+constexpr const char* kSchema =
+    "CREATE TABLE metadata (name TEXT, value TEXT);"
+    "CREATE TABLE tiles (zoom_level INTEGER, tile_column INTEGER, tile_row INTEGER, tile_data "
+    "BLOB);"
+    "CREATE UNIQUE INDEX tile_index ON tiles (zoom_level, tile_column, tile_row);";
+
+class MBTilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        good = dir.filePath(QStringLiteral("good.mbtiles"));
+        writeDatabase(good, kSchema, [](sqlite3* db) {
+            exec(db,
+                 "INSERT INTO metadata VALUES ('name', 'Test set'), ('format', 'png'),"
+                 "('minzoom', '0'), ('maxzoom', '2'), ('bounds', '-180,-85,180,85');");
+            // XYZ (1, 0, 0) is the north-west quarter: TMS row 1 of zoom 1.
+            insertTile(db, 1, 0, 1, png(Qt::red));
+            insertTile(db, 1, 1, 0, png(Qt::blue));  // XYZ (1, 1, 1), south-east
+            insertTile(db, 2, 0, 0, "this is not an image");
+        });
+    }
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    void writeFile(const QString& p, const QByteArray& bytes) const {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray goodBytes() const {
+        QFile f(good);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+
+    QTemporaryDir dir;
+    QString good;
+};
+
+QColor colourOf(const QByteArray& bytes) {
+    QImage image;
+    if (!image.loadFromData(bytes)) return {};
+    return image.pixelColor(10, 10);
+}
+
+TEST(MBTilesRow, FlipsRowsFromTheSouth) {
+    struct Case {
+        TileKey key;
+        int tms;
+    } cases[] = {
+        {{0, 0, 0}, 0}, {{1, 0, 0}, 1}, {{1, 1, 1}, 0}, {{9, 272, 187}, 324}, {{16, 0, 65535}, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(MBTilesReader::tmsRow(c.key), c.tms) << c.key.toString().toStdString();
+}
+
+TEST_F(MBTilesTest, ReadsMetadataAndTilesFromFileAndBytes) {
+    MBTilesReader fromFile;
+    ASSERT_TRUE(fromFile.openFile(good)) << fromFile.errorString().toStdString();
+    MBTilesReader fromBytes;
+    ASSERT_TRUE(fromBytes.openBytes(goodBytes())) << fromBytes.errorString().toStdString();
+    for (MBTilesReader* reader : {&fromFile, &fromBytes}) {
+        EXPECT_EQ(reader->metadata().value(QStringLiteral("name")), QStringLiteral("Test set"));
+        EXPECT_EQ(reader->format(), QStringLiteral("png"));
+        EXPECT_EQ(reader->minZoom(), 0);
+        EXPECT_EQ(reader->maxZoom(), 2);
+        EXPECT_EQ(colourOf(reader->tileData({1, 0, 0}).value_or(QByteArray())), QColor(Qt::red));
+        EXPECT_EQ(colourOf(reader->tileData({1, 1, 1}).value_or(QByteArray())), QColor(Qt::blue));
+        EXPECT_FALSE(reader->tileData({1, 0, 1}).has_value()) << "absent tile";
+        EXPECT_FALSE(reader->tileData({1, 2, 0}).has_value()) << "outside the grid";
+        EXPECT_FALSE(reader->tileData({5, 3, 3}).has_value()) << "absent zoom";
+    }
+}
+
+TEST_F(MBTilesTest, ZoomRangeComesFromTheTilesWhenMetadataIsSilent) {
+    const QString p = path("nometa.mbtiles");
+    writeDatabase(p, "CREATE TABLE tiles (zoom_level, tile_column, tile_row, tile_data);",
+                  [](sqlite3* db) {
+                      insertTile(db, 3, 1, 1, png(Qt::red));
+                      insertTile(db, 7, 1, 1, png(Qt::red));
+                  });
+    MBTilesReader reader;
+    ASSERT_TRUE(reader.openFile(p)) << reader.errorString().toStdString();
+    EXPECT_EQ(reader.minZoom(), 3);
+    EXPECT_EQ(reader.maxZoom(), 7);
+    EXPECT_EQ(reader.format(), QStringLiteral("png"));
+}
+
+TEST_F(MBTilesTest, RejectsFilesThatAreNoRasterTileSet) {
+    struct Case {
+        const char* what;
+        std::function<QString()> make;
+    } cases[] = {
+        {"missing file", [&] { return path("nowhere.mbtiles"); }},
+        {"text file",
+         [&] {
+             writeFile(path("text.mbtiles"), "hello, I am not a database\n");
+             return path("text.mbtiles");
+         }},
+        {"empty file",
+         [&] {
+             writeFile(path("empty.mbtiles"), "");
+             return path("empty.mbtiles");
+         }},
+        {"database without tiles",
+         [&] {
+             writeDatabase(path("other.mbtiles"), "CREATE TABLE bookmarks (name TEXT);");
+             return path("other.mbtiles");
+         }},
+        {"vector tile set",
+         [&] {
+             writeDatabase(path("vector.mbtiles"), kSchema, [](sqlite3* db) {
+                 exec(db, "INSERT INTO metadata VALUES ('format', 'pbf');");
+             });
+             return path("vector.mbtiles");
+         }},
+        {"header destroyed",
+         [&] {
+             QByteArray bytes = goodBytes();
+             bytes.replace(0, 16, QByteArray(16, 'x'));
+             writeFile(path("header.mbtiles"), bytes);
+             return path("header.mbtiles");
+         }},
+    };
+    for (const Case& c : cases) {
+        const QString p = c.make();
+        MBTilesReader reader;
+        EXPECT_FALSE(reader.openFile(p)) << c.what;
+        EXPECT_FALSE(reader.errorString().isEmpty()) << c.what;
+        EXPECT_FALSE(reader.tileData({1, 0, 0}).has_value()) << c.what;
+
+        MBTilesTileSource source(p);
+        EXPECT_FALSE(source.isUsable()) << c.what;
+        TileAnswers answers(source);
+        source.requestTile({1, 0, 0});
+        EXPECT_EQ(answers.count(), 0) << c.what;
+        ASSERT_TRUE(runEventLoopUntil([&] { return answers.count() == 1; })) << c.what;
+        EXPECT_EQ(answers.readyCount(), 0) << c.what;
+    }
+}
+
+// A file cut or scribbled over in the middle may still open; whatever it
+// yields, the reader must neither crash nor hand out a tile it did not read.
+TEST_F(MBTilesTest, DamagedBodiesFailCleanly) {
+    const QByteArray bytes = goodBytes();
+    ASSERT_GT(bytes.size(), 4096);
+    QList<QByteArray> damaged;
+    for (qsizetype cut : {qsizetype(100), qsizetype(1024), bytes.size() / 2, bytes.size() - 1})
+        damaged.append(bytes.first(cut));
+    for (qsizetype at = 1024; at < bytes.size(); at += 1024) {
+        QByteArray b = bytes;
+        for (qsizetype i = at; i < std::min(at + 64, b.size()); ++i) b[i] = char(0xA5 ^ b[i]);
+        damaged.append(b);
+    }
+    for (const QByteArray& b : damaged) {
+        MBTilesReader reader;
+        if (!reader.openBytes(b)) continue;
+        for (const TileKey& k : {TileKey{1, 0, 0}, TileKey{1, 1, 1}, TileKey{2, 0, 0}}) {
+            const auto data = reader.tileData(k);
+            if (data) {
+                EXPECT_FALSE(data->isEmpty());
+            }
+        }
+    }
+}
+
+TEST_F(MBTilesTest, SourceDeliversTilesAndFailsMissingOnes) {
+    MBTilesTileSource source(good);
+    ASSERT_TRUE(source.isUsable()) << source.errorString().toStdString();
+    EXPECT_EQ(source.maxZoom(), 2);
+    TileAnswers answers(source);
+    source.requestTile({1, 0, 0});
+    source.requestTile({1, 1, 0});  // not in the file
+    source.requestTile({2, 0, 0});  // in the file, but not an image
+    EXPECT_EQ(answers.count(), 0);
+    ASSERT_TRUE(runEventLoopUntil([&] { return answers.count() == 3; }));
+    for (const TileAnswers::Answer& a : answers.answers) {
+        if (a.key == TileKey{1, 0, 0}) {
+            ASSERT_TRUE(a.reason.isEmpty()) << a.reason.toStdString();
+            EXPECT_EQ(a.image.pixelColor(100, 100), QColor(Qt::red));
+        } else {
+            EXPECT_FALSE(a.reason.isEmpty()) << a.key.toString().toStdString();
+        }
+    }
+    // Again, now from the memory cache: still answered later, still red.
+    source.requestTile({1, 0, 0});
+    EXPECT_EQ(answers.count(), 3);
+    ASSERT_TRUE(runEventLoopUntil([&] { return answers.count() == 4; }));
+    EXPECT_EQ(answers.answers[3].image.pixelColor(0, 0), QColor(Qt::red));
+}
+
+}  // namespace
