@@ -15,6 +15,7 @@
 #include "shell/RealClock.h"
 #include "shell/ShellOptions.h"
 #include "shell/StageWindow.h"
+#include "map/MapServiceSettings.h"
 #include "stage/ArtLibrary.h"
 #include "stage/DebugLog.h"
 #include "stage/Runtime.h"
@@ -50,18 +51,25 @@ void registerFonts(const QString& dataDir) {
 
 int main(int argc, char** argv) {
     const auto startedAt = std::chrono::steady_clock::now();
+    // --help must work without a display.
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--help") == 0 || qstrcmp(argv[i], "-h") == 0) {
+            std::fputs(qPrintable(QStringLiteral("Usage: torvel [options]\n\nTorvel wakes you before your stop.\n\n"
+                                                 "") +
+                                  MapServiceSettings::helpText() + QStringLiteral("\nShell:\n") +
+                                  ShellOptions::helpText()),
+                       stdout);
+            return 0;
+        }
+    }
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Torvel"));
     QGuiApplication::setOrganizationName(QStringLiteral("Torvel"));
     QGuiApplication::setApplicationVersion(QStringLiteral(TORVEL_VERSION));
 
-    const ShellOptions options = ShellOptions::parse(app.arguments(), QProcessEnvironment::systemEnvironment());
-    if (options.help) {
-        std::fputs(qPrintable(QStringLiteral("Usage: torvel [options]\n\nTorvel wakes you before your stop.\n\n") +
-                              ShellOptions::helpText()),
-                   stdout);
-        return 0;
-    }
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const ShellOptions options = ShellOptions::parse(app.arguments(), env);
+    const MapServiceSettings mapSettings = MapServiceSettings::parse(app.arguments(), env);
     if (!options.error.isEmpty()) {
         std::fprintf(stderr, "torvel: %s\n", qPrintable(options.error));
         return 2;
@@ -74,6 +82,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "torvel: cannot write the log file %s\n", qPrintable(options.logFile));
         }
     }
+
+    qCInfo(lcTorvel).noquote() << "services:" << mapSettings.redacted();
+    for (const QString& problem : mapSettings.problems) qCWarning(lcTorvel).noquote() << "settings:" << problem;
 
     const QString dataDir = dataDirectory();
     registerFonts(dataDir);
