@@ -18,7 +18,11 @@ DisplayContainer::DisplayContainer() = default;
 DisplayContainer::~DisplayContainer() {
     for (DisplayObject* child : children_) {
         child->parent_ = nullptr;
-        child->setOnStage(false);
+        // The whole surviving subtree is off the stage now, or a later attach
+        // would skip its added-to-stage notifications.
+        std::vector<DisplayObject*> subtree;
+        collect(child, subtree);
+        for (DisplayObject* o : subtree) o->setOnStage(false);
     }
     children_.clear();
 }
@@ -54,7 +58,11 @@ bool DisplayContainer::addChildAt(DisplayObject* child, int index) {
 
     Event added(Event::ADDED, true);
     child->dispatchEvent(added);
-    if (isOnStage()) notifyStage(child, true);
+    // Under the stage even when this container is not marked yet: an ancestor's
+    // added-to-stage listener may be filling it before its own turn comes.
+    const DisplayObject* top = this;
+    while (top->parent()) top = top->parent();
+    if (top->isOnStage()) notifyStage(child, true);
     return true;
 }
 

@@ -116,7 +116,8 @@ void TextField::paintContent(QPainter& painter) const {
         if (caretX > room) scroll = caretX - room;
     }
     painter.save();
-    painter.setClipRect(contentBounds());
+    // Intersect: a mask around the field already clips the painter.
+    painter.setClipRect(contentBounds(), Qt::IntersectClip);
     for (const QString& l : ls) {
         const double w = fm.horizontalAdvance(l);
         double x = kGutter;

@@ -159,6 +159,24 @@ TEST_F(StageTest, DestroyingAnAttachedObjectDetachesIt) {
     EXPECT_EQ(child->parent(), nullptr);
 }
 
+TEST_F(StageTest, DestroyingAnAttachedContainerTakesItsWholeSubtreeOffTheStage) {
+    DisplayContainer inner;
+    DisplayObject leaf;
+    inner.addChild(&leaf);
+    int leafArrivals = 0;
+    leaf.addEventListener(Event::ADDED_TO_STAGE, [&](Event&) { ++leafArrivals; });
+    {
+        DisplayContainer shortLived;
+        stage().addChild(&shortLived);
+        shortLived.addChild(&inner);
+        EXPECT_TRUE(leaf.isOnStage());
+    }
+    EXPECT_FALSE(leaf.isOnStage());
+    stage().addChild(&inner);
+    EXPECT_TRUE(leaf.isOnStage());
+    EXPECT_EQ(leafArrivals, 2);
+}
+
 TEST_F(StageTest, DestroyingAnAnimatedObjectStopsItsAnimation) {
     auto o = std::make_unique<DisplayObject>();
     animator().to(o.get(), 1.0, {{Prop::X, 100}});

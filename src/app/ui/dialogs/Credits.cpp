@@ -1,0 +1,6 @@
+#include "app/ui/dialogs/Credits.h"
+
+Credits::Credits() {
+    setName(QStringLiteral("Credits"));
+    addArt(QStringLiteral("Credits"));
+}

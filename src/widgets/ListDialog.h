@@ -1,0 +1,34 @@
+#pragma once
+// The frame of the list picker around its List: the frame's height follows the
+// number of rows (up to the list's cap) and the dialog centres itself
+// vertically on the stage. The dialog owns the List; its title line is left
+// empty and shown again at every attach.
+#include <QStringList>
+#include <memory>
+
+#include "widgets/ArtControl.h"
+
+class List;
+
+class ListDialog : public ArtControl {
+public:
+    static constexpr double kFrameExtra = 85;  // frame height beyond the rows' pitch
+    static constexpr double kMaxFrameHeight = 711;
+
+    ListDialog();
+    ~ListDialog() override;
+
+    // Sizes the frame, centres the dialog and fills the list.
+    void setItems(const QStringList& rows);
+
+    List* list() const { return list_.get(); }
+    double frameHeight() const;
+
+protected:
+    void build() override;
+
+private:
+    std::unique_ptr<List> list_;
+    DisplayObject* frame_;
+    TextField* field_;
+};
