@@ -5,7 +5,6 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
-
 #include <functional>
 
 inline bool runEventLoopUntil(const std::function<bool()>& done, int timeoutMs = 20000) {

@@ -1,0 +1,28 @@
+#pragma once
+// Something a map view shows at geographic coordinates: a marker, an image
+// stretched over an area. The view holds the overlays it shows as children of
+// its overlay layer (not owned: whoever creates an overlay owns it, and an
+// overlay that dies leaves the view by itself) and calls place() whenever its
+// centre or zoom moves, so the overlay sets its own position and size.
+#include "stage/DisplayContainer.h"
+
+class MapView;
+
+class MapOverlay : public DisplayContainer {
+public:
+    MapOverlay();
+    ~MapOverlay() override;
+
+    // The view showing this overlay, or null.
+    MapView* view() const;
+
+    // Puts the overlay where it belongs for the view's current camera.
+    virtual void place(const MapView& view) = 0;
+
+protected:
+    // The geographic data changed: be placed again, if shown.
+    void replace();
+};
+
+// Makes a subtree let every pointer event through to what lies beneath.
+void setSubtreeMouseEnabled(DisplayObject* root, bool enabled);
