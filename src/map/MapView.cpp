@@ -36,6 +36,7 @@ MapView::MapView(TileSource* source) : source_(source) {
     addChild(&overlays_);
     setMask(&clip_);
     if (source) {
+        deepestLevel_ = std::max(0, source->maxZoom());
         QObject::connect(source, &TileSource::tileReady, &receiver_,
                          [this](const TileKey& k, const QImage& i) { onTileReady(k, i); });
         QObject::connect(source, &TileSource::tileFailed, &receiver_,
@@ -99,8 +100,7 @@ void MapView::setSize(double width, double height) {
 }
 
 int MapView::tileLevel(double zoom) const {
-    const int deepest = source_ ? source_->maxZoom() : 0;
-    return std::clamp(int(std::lround(zoom)), 0, std::max(0, deepest));
+    return std::clamp(int(std::lround(zoom)), 0, deepestLevel_);
 }
 
 // ---- loading
@@ -441,7 +441,7 @@ bool MapView::drawFromAncestor(QPainter& painter, const TileKey& key, const QRec
 }
 
 bool MapView::drawFromChildren(QPainter& painter, const TileKey& key, const QRectF& target) const {
-    if (!source_ || key.z + 1 > source_->maxZoom()) return false;
+    if (key.z + 1 > deepestLevel_) return false;
     bool any = false;
     const double w = target.width() / 2, h = target.height() / 2;
     for (int dy = 0; dy < 2; ++dy) {

@@ -15,6 +15,7 @@
 // over a neutral background where a tile is missing; while a zoom level
 // loads, scaled tiles of the levels around it stand in. Only the visible
 // tiles and a small margin are asked for, and a bounded number are kept.
+// One view unit is one tile pixel at the current zoom. Event thread only.
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -138,6 +139,7 @@ private:
     bool started_ = false;
     bool ready_ = false;
     bool continuousZoom_ = false;
+    int deepestLevel_ = 0;  // of the source, kept should the source go first
 
     MapCamera camera_;
     double targetZoom_ = 1.0;

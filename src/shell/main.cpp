@@ -6,16 +6,25 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMutex>
+#include <QStandardPaths>
 #include <QTextStream>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "shell/DemoScene.h"
 #include "shell/RealClock.h"
 #include "shell/ShellOptions.h"
 #include "shell/StageWindow.h"
+#include "app/AppServices.h"
+#include "app/Torvel.h"
+#include "map/AddressGeocoder.h"
+#include "map/MapServiceFactory.h"
 #include "map/MapServiceSettings.h"
+#include "map/PositionSensor.h"
+#include "map/TileSource.h"
+#include "storage/DatabaseLocation.h"
 #include "stage/ArtLibrary.h"
 #include "stage/DebugLog.h"
 #include "stage/Runtime.h"
@@ -38,6 +47,16 @@ QString dataDirectory() {
     const QString fromEnv = qEnvironmentVariable("TORVEL_DATA_DIR");
     if (!fromEnv.isEmpty()) return fromEnv;
     return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../share/torvel"));
+}
+
+// Beside the program in a build tree, where a developer expects them; in the
+// per-user data directory for an installed program, whose directory is not the
+// user's to write even when it could be written.
+QString databaseDirectory(const QString& dataDir) {
+    const QString userDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (QFile::exists(dataDir + QStringLiteral("/.build-tree")))
+        return DatabaseLocation::choose(QCoreApplication::applicationDirPath(), userDir);
+    return DatabaseLocation::choose(userDir, userDir);
 }
 
 void registerFonts(const QString& dataDir) {
@@ -108,8 +127,25 @@ int main(int argc, char** argv) {
     window.setEscapeIsBack(runtime.application().isArm());
     window.resize(options.windowSize);
 
-    std::unique_ptr<DisplayContainer> root = std::make_unique<DemoScene>();
-    runtime.stage().addChild(root.get());
+    const MapServiceFactory factory(
+        mapSettings, {dataDir, QStandardPaths::writableLocation(QStandardPaths::CacheLocation)});
+    AppServices services;
+    services.dataDirectory = databaseDirectory(dataDir);
+    services.mediaDirectory = dataDir + QStringLiteral("/media");
+    services.makeTileSource = [&factory] { return factory.makeTileSource(); };
+    services.makeGeocoder = [&factory] { return factory.makeGeocoder(); };
+    services.makePositionSensor = [&factory] { return factory.makePositionSensor(); };
+    qCInfo(lcTorvel).noquote() << "databases in" << services.dataDirectory;
+
+    std::unique_ptr<DisplayContainer> demo;
+    std::unique_ptr<Torvel> torvel;
+    if (options.demo) {
+        demo = std::make_unique<DemoScene>();
+        runtime.stage().addChild(demo.get());
+    } else {
+        // The root attaches itself to the stage, as the platform's root object is.
+        torvel = std::make_unique<Torvel>(services);
+    }
 
     if (options.exitAfterFirstFrame) {
         window.onFirstFrame = [startedAt] {
@@ -126,6 +162,7 @@ int main(int argc, char** argv) {
     else
         window.show();
     const int code = app.exec();
-    runtime.stage().removeChildren();
-    return code;
+    // Quit ends the process at once: nothing is torn down screen by screen.
+    std::fflush(stdout);
+    std::_Exit(code);
 }
