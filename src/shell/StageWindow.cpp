@@ -15,7 +15,8 @@
 #include "stage/TextField.h"
 
 StageWindow::StageWindow(Runtime& runtime) : runtime_(runtime) {
-    runtime_.stage().onRepaintNeeded = [this] { requestUpdate(); };
+    // update(), not requestUpdate(): a paint-device window paints only what is marked dirty.
+    runtime_.stage().onRepaintNeeded = [this] { update(); };
 }
 
 void StageWindow::paintEvent(QPaintEvent*) {
