@@ -10,6 +10,7 @@ struct ShellOptions {
     bool help = false;
     QString arch;     // "ARM" makes a desktop behave as the phone (Escape = Back)
     QString logFile;  // empty: standard error
+    QString databaseDir;  // empty: beside the program in a build tree, else per user
     QSize windowSize{480, 800};
     bool fullScreen = false;
     bool demo = false;  // the stage demonstration instead of Torvel

@@ -130,7 +130,10 @@ int main(int argc, char** argv) {
     const MapServiceFactory factory(
         mapSettings, {dataDir, QStandardPaths::writableLocation(QStandardPaths::CacheLocation)});
     AppServices services;
-    services.dataDirectory = databaseDirectory(dataDir);
+    if (!options.databaseDir.isEmpty()) QDir().mkpath(options.databaseDir);
+    services.dataDirectory = options.databaseDir.isEmpty()
+                                 ? databaseDirectory(dataDir)
+                                 : DatabaseLocation::choose(options.databaseDir, databaseDirectory(dataDir));
     services.mediaDirectory = dataDir + QStringLiteral("/media");
     services.makeTileSource = [&factory] { return factory.makeTileSource(); };
     services.makeGeocoder = [&factory] { return factory.makeGeocoder(); };
