@@ -3,19 +3,35 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace {
 
-// Virtual-machine steps a single query may take before it is interrupted:
-// far above any honest lookup, low enough that a hostile schema (a view
-// with a runaway recursive query) cannot hang the event thread.
-constexpr int kProgressStep = 1000;
-constexpr int kMaxProgressCalls = 20000;
+// How long a single query may run before it is interrupted: far above any
+// honest lookup, short enough that a hostile schema (a view with a runaway
+// recursive query) cannot hang the event thread. A count of steps would not
+// do: one step of a view can build a string of megabytes.
+constexpr std::chrono::milliseconds kQueryTimeLimit{1000};
+constexpr int kProgressStep = 100;  // steps between looks at the clock
 
-int progressGuard(void* counter) {
-    int& calls = *static_cast<int*>(counter);
-    return ++calls > kMaxProgressCalls ? 1 : 0;
+// No string or blob, stored or computed, may grow past this: far above any
+// raster tile, and a few bytes of view (zeroblob, a printf width) can
+// otherwise ask for a gigabyte.
+constexpr int kMaxValueBytes = 8 * 1024 * 1024;
+// Metadata rows longer than this are left out, so that a thousand of them
+// stay small; honest ones are a few words.
+constexpr int kMaxMetadataRowBytes = 16 * 1024;
+
+std::chrono::steady_clock::time_point deadlineFromNow() {
+    return std::chrono::steady_clock::now() + kQueryTimeLimit;
+}
+
+int progressGuard(void* deadline) {
+    return std::chrono::steady_clock::now() >
+                   *static_cast<std::chrono::steady_clock::time_point*>(deadline)
+               ? 1
+               : 0;
 }
 
 }  // namespace
@@ -82,9 +98,10 @@ bool MBTilesReader::finishOpen() {
     // Views and triggers in the file must not call functions with side effects.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_progress_handler(db_, kProgressStep, progressGuard, &progressCalls_);
+    sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
+    sqlite3_progress_handler(db_, kProgressStep, progressGuard, &queryDeadline_);
 
-    progressCalls_ = 0;
+    queryDeadline_ = deadlineFromNow();
     if (sqlite3_prepare_v2(db_,
                            "SELECT tile_data FROM tiles WHERE zoom_level = ?1 AND "
                            "tile_column = ?2 AND tile_row = ?3",
@@ -97,14 +114,15 @@ bool MBTilesReader::finishOpen() {
     // The metadata table is required by the format, but a tile set without
     // it still shows fine: take what is there.
     sqlite3_stmt* meta = nullptr;
-    progressCalls_ = 0;
+    queryDeadline_ = deadlineFromNow();
     if (sqlite3_prepare_v2(db_, "SELECT name, value FROM metadata", -1, &meta, nullptr) ==
         SQLITE_OK) {
         int rc;
         while ((rc = sqlite3_step(meta)) == SQLITE_ROW) {
             const auto* n = reinterpret_cast<const char*>(sqlite3_column_text(meta, 0));
             const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(meta, 1));
-            if (n && metadata_.size() < 1000)
+            const int bytes = sqlite3_column_bytes(meta, 0) + sqlite3_column_bytes(meta, 1);
+            if (n && metadata_.size() < 1000 && bytes <= kMaxMetadataRowBytes)
                 metadata_.insert(QString::fromUtf8(n), QString::fromUtf8(v ? v : ""));
         }
         sqlite3_finalize(meta);
@@ -127,7 +145,7 @@ bool MBTilesReader::finishOpen() {
     maxZoom_ = metadata_.value(QStringLiteral("maxzoom")).toInt(&maxOk);
     if (!minOk || !maxOk) {
         sqlite3_stmt* range = nullptr;
-        progressCalls_ = 0;
+        queryDeadline_ = deadlineFromNow();
         if (sqlite3_prepare_v2(db_, "SELECT MIN(zoom_level), MAX(zoom_level) FROM tiles", -1,
                                &range, nullptr) == SQLITE_OK &&
             sqlite3_step(range) == SQLITE_ROW) {
@@ -157,7 +175,7 @@ std::optional<QByteArray> MBTilesReader::tileData(const TileKey& key) {
     sqlite3_bind_int(tileQuery_, 1, key.z);
     sqlite3_bind_int(tileQuery_, 2, key.x);
     sqlite3_bind_int(tileQuery_, 3, tmsRow(key));
-    progressCalls_ = 0;
+    queryDeadline_ = deadlineFromNow();
     const int rc = sqlite3_step(tileQuery_);
     std::optional<QByteArray> result;
     if (rc == SQLITE_ROW) {

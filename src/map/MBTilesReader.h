@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <chrono>
 #include <optional>
 
 #include "map/TileKey.h"
@@ -54,5 +55,6 @@ private:
     int minZoom_ = 0;
     int maxZoom_ = 0;
     QString error_;
-    int progressCalls_ = 0;  // the query guard's count, reset before each query
+    // The query guard's deadline, set before each query.
+    std::chrono::steady_clock::time_point queryDeadline_;
 };

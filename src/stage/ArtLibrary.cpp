@@ -109,8 +109,7 @@ QString wrapperAttributes(const QDomElement& e) {
 
 class Parser {
 public:
-    Parser(QDomDocument& doc, QSvgRenderer& full, QString defs)
-        : doc_(doc), full_(full), defs_(std::move(defs)) {}
+    Parser(QSvgRenderer& full, QString defs) : full_(full), defs_(std::move(defs)) {}
 
     void build(const QDomElement& parent, Node& node, QPointF origin) {
         std::vector<QDomElement> base;
@@ -220,7 +219,6 @@ private:
         return std::make_shared<QSvgRenderer>(svg.toUtf8());
     }
 
-    QDomDocument& doc_;
     QSvgRenderer& full_;
     QString defs_;
 };
@@ -274,7 +272,7 @@ std::shared_ptr<const Node> load(const QString& asset) {
         } else {
             QString defs;
             gatherDefs(svg, defs);
-            Parser(doc, full, defs).build(svg, *root, QPointF(0, 0));
+            Parser(full, defs).build(svg, *root, QPointF(0, 0));
         }
     }
     cache.insert(asset, root);

@@ -20,9 +20,8 @@ ComboBox::ComboBox(QString text, double width)
     if (hit_) hit_->setAlpha(0);
 }
 
-QString ComboBox::label() const {
-    return field_ ? field_->text() : text_;
-}
+// The stored text is the choice, readable before the look is built.
+QString ComboBox::label() const { return text_; }
 
 void ComboBox::setLabel(const QString& text) {
     text_ = text;

@@ -68,6 +68,22 @@ void AppFixture::launch(const LaunchOptions& options) {
     manager().onArrived = [this](Dialog& d) { arrived.push_back(&d); };
 }
 
+void AppFixture::restart(const QString& arch) {
+    app_.reset();
+    runtime_.reset();
+    resetClassLevelValues();
+    left.clear();
+    arrived.clear();
+    tileSources.clear();
+    geocoders.clear();
+    sensors.clear();
+    runtime_ = std::make_unique<Runtime>();
+    runtime_->application().onExit = [this](int code) { exits.push_back(code); };
+    runtime_->setSoundOutput(&sound);
+    // Language 0 writes nothing: the stored settings stay as the last run left them.
+    launch({.arch = arch});
+}
+
 DialogManager& AppFixture::manager() {
     return app_->dialogManager();
 }

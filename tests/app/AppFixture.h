@@ -42,6 +42,10 @@ public:
     void launch(const LaunchOptions& options = {});
     // Taps the splash and waits until Home and the footer menu have arrived.
     void passSplash();
+    // Ends the running application and starts a new process on the same data
+    // directory: a fresh Runtime and clock, every class-level value reset, the
+    // stored files kept. The recorded screens and doubles of the old run are dropped.
+    void restart(const QString& arch = QStringLiteral("X86_64"));
 
     Runtime& runtime() { return *runtime_; }
     Stage& stage() { return runtime_->stage(); }

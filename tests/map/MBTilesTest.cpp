@@ -215,6 +215,52 @@ TEST_F(MBTilesTest, DamagedBodiesFailCleanly) {
     }
 }
 
+// A file may hold views, and a view computes whatever it likes: a tile or
+// metadata of many megabytes out of a few bytes of schema, or a lookup with no
+// end where every row is heavy work. Memory and the event thread stay safe.
+TEST_F(MBTilesTest, HostileViewsCannotExhaustMemoryOrTime) {
+    struct Case {
+        const char* what;
+        const char* schema;
+        bool lookupFails;  // with an error, rather than finding no tile
+    } cases[] = {
+        {"a tile of almost a gigabyte",
+         "CREATE VIEW tiles AS SELECT 0 AS zoom_level, 0 AS tile_column, 0 AS tile_row,"
+         " zeroblob(900000000) AS tile_data;",
+         true},
+        {"metadata values of twenty megabytes",
+         "CREATE TABLE tiles (zoom_level, tile_column, tile_row, tile_data);"
+         "CREATE VIEW metadata AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n"
+         " LIMIT 3) SELECT 'key' || i AS name, printf('%*d', 20000000, i) AS value FROM n;",
+         false},
+        {"a hundred metadata values of a megabyte",
+         "CREATE TABLE tiles (zoom_level, tile_column, tile_row, tile_data);"
+         "CREATE VIEW metadata AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n"
+         " LIMIT 100) SELECT 'key' || i AS name, printf('%*d', 1000000, i) AS value FROM n;",
+         false},
+        {"an endless lookup building megabytes on every row",
+         "CREATE TABLE metadata (name TEXT, value TEXT);"
+         "INSERT INTO metadata VALUES ('minzoom', '0'), ('maxzoom', '0');"
+         "CREATE VIEW tiles AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n)"
+         " SELECT 0 AS zoom_level, 0 AS tile_column, 0 AS tile_row, i AS tile_data FROM n"
+         " WHERE length(printf('%*d', 4000000, i)) < 0;",
+         true},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        const QString p = dir.filePath(QStringLiteral("hostile%1.mbtiles").arg(index++));
+        writeDatabase(p, c.schema);
+        MBTilesReader reader;
+        ASSERT_TRUE(reader.openFile(p)) << c.what << ": " << reader.errorString().toStdString();
+        qsizetype kept = 0;
+        for (const QString& value : reader.metadata()) kept += value.size();
+        EXPECT_LT(kept, 1 << 20) << c.what;
+        EXPECT_FALSE(reader.tileData({0, 0, 0}).has_value()) << c.what;
+        EXPECT_EQ(reader.errorString().isEmpty(), !c.lookupFails) << c.what;
+        EXPECT_TRUE(reader.isOpen()) << c.what;
+    }
+}
+
 TEST_F(MBTilesTest, SourceDeliversTilesAndFailsMissingOnes) {
     MBTilesTileSource source(good);
     ASSERT_TRUE(source.isUsable()) << source.errorString().toStdString();

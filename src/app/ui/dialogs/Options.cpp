@@ -4,7 +4,17 @@
 
 #include "app/AppServices.h"
 #include "app/Torvel.h"
+#include "stage/DebugLog.h"
+#include "stage/InputEvents.h"
+#include "stage/Runtime.h"
+#include "stage/TextField.h"
+#include "stage/sound/Sound.h"
 #include "storage/SqlConnectionManager.h"
+#include "widgets/Button.h"
+#include "widgets/ComboBox.h"
+#include "widgets/Label.h"
+#include "widgets/ListEvent.h"
+#include "widgets/ListPicker.h"
 #include "widgets/Title.h"
 
 namespace {
@@ -29,19 +39,64 @@ constexpr std::array<RadiusChoice, 13> kRadii{{
     {"7km", 7000, 9},
     {"10km", 10000, 9},
 }};
-constexpr int kRingtones = 7;
-// The stored defaults: radius index 4 (500 m), ringtone 6.
+constexpr std::array<const char*, 7> kRingtones{"Car Horn",      "Train",       "Cuckoo Clock",
+                                                "Comical Piano", "Alarm Clock", "Double Bells",
+                                                "Good Morning"};
+// The stored defaults: radius index 4 (500 m), ringtone 6, vibration off, English.
 constexpr int kDefaultRadiusIndex = 4;
 constexpr int kDefaultRingtone = 6;
+constexpr int kDefaultLanguage = 0;
 
-// The value of `column` in the store's row, or `fallback` when there is no
-// row or the value is not an index of a table of `size` entries.
-int storedIndex(const SqlConnectionManager& store, const char* column, int size, int fallback) {
-    if (!store.sqlresult || store.sqlresult->isEmpty()) return fallback;
-    const QVariant v = store.sqlresult->first().value(QString::fromLatin1(column));
-    bool ok = false;
-    const int i = v.toInt(&ok);
-    return ok && i >= 0 && i < size ? i : fallback;
+// The test sound at twice the file's level: a phone speaker in a street.
+constexpr double kTestVolume = 2.0;
+
+// Layout on the 480 x 800 surface: three label-and-combo pairs below the title,
+// Test under the ringtone combo and Save above the footer menu, both on the right.
+constexpr double kLeft = 14;
+constexpr double kLabelLeft = 18;
+constexpr double kFirstLabelY = 80;
+constexpr double kLabelToCombo = 42;
+constexpr double kPairPitch = 132;
+constexpr double kComboWidth = 452;
+constexpr double kButtonWidth = 193;
+constexpr double kButtonX = kLeft + kComboWidth - kButtonWidth;
+constexpr double kTestY = kFirstLabelY + 2 * kPairPitch + kLabelToCombo + 60 + 22;
+constexpr double kSaveY = 616;
+// A label never runs past the combo box's right edge; a long text gets a
+// smaller type instead (the Italian language label needs it).
+constexpr double kLabelMaxWidth = kComboWidth - (kLabelLeft - kLeft);
+constexpr double kLabelMinSize = 16;
+
+QStringList radiusLabels() {
+    QStringList labels;
+    for (const RadiusChoice& r : kRadii) labels << QString::fromLatin1(r.label);
+    return labels;
+}
+QHash<QString, int> radiusMetres() {
+    QHash<QString, int> metres;
+    for (const RadiusChoice& r : kRadii) metres.insert(QString::fromLatin1(r.label), r.metres);
+    return metres;
+}
+QStringList ringtoneNames() {
+    QStringList names;
+    for (const char* name : kRingtones) names << QString::fromLatin1(name);
+    return names;
+}
+
+// An index of a table of `size` entries, or the default when the stored value
+// lies outside it (only a change of the file from outside can put it there).
+int withinTable(int stored, qsizetype size, int fallback) {
+    return stored >= 0 && stored < size ? stored : fallback;
+}
+
+void shrinkToFit(Label& label) {
+    TextField* field = label.field();
+    if (!field) return;
+    TextFormat format = field->format();
+    while (field->textWidth() > kLabelMaxWidth && format.size > kLabelMinSize) {
+        format.size -= 1;
+        field->setFormat(format);
+    }
 }
 }  // namespace
 
@@ -53,40 +108,201 @@ const QString Options::ENG = QStringLiteral("English");
 const QString Options::ITA = QStringLiteral("Italian");
 const QString Options::RELOAD_HOME_DIALOG = QStringLiteral("reload_home");
 
-Options::Options(Torvel& root) : father(root) {
+Options::Options(Torvel& root)
+    : radiusArray(radiusLabels()),
+      radiusToValueArray(radiusMetres()),
+      ringtoneArray(ringtoneNames()),
+      languageArray({ENG, ITA}),
+      father(root) {
     setName(QStringLiteral("Options"));
     dbManager = std::make_unique<SqlConnectionManager>(father.services().dataDirectory);
     dbManager->openDatabaseConnection();
+    storeReadable_ = storedRow().has_value();
+    if (!storeReadable_) {
+        qCWarning(lcTorvel).noquote()
+            << "options: the settings could not be read from" << dbManager->filePath()
+            << "- running on the defaults; the file is left as it is";
+        inMemoryRow_ = Row{};
+    }
     setCurrentLanguage();
     initUI();
-    setOptionsVariables();
+    setOptions();
+    // The screen manager adds the screen when it starts to slide it in: every
+    // showing starts from the stored row, dropping a choice that was not saved.
+    addEventListener(Event::ADDED_TO_STAGE, [this](Event&) { setOptions(); });
 }
 
 Options::~Options() = default;
 
-void Options::initUI() {
-    const bool italian = SELECTED_LANGUAGE == ITA;
-    title_mc =
-        std::make_unique<Title>(italian ? QStringLiteral("Opzioni") : QStringLiteral("Options"));
-    addChild(title_mc.get());
+std::optional<Options::Row> Options::storedRow() const {
+    if (!dbManager->sqlresult || dbManager->sqlresult->isEmpty()) return std::nullopt;
+    const QVariantMap& stored = dbManager->sqlresult->first();
+    // A value that is not an integer reads as outside every table.
+    auto value = [&stored](const char* column, int otherwise) {
+        bool ok = false;
+        const int v = stored.value(QString::fromLatin1(column)).toInt(&ok);
+        return ok ? v : otherwise;
+    };
+    return Row{value("radius", -1), value("ringtone", -1), value("vibration", 0),
+               value("language", -1)};
+}
+
+Options::Row Options::shownRow() const {
+    if (inMemoryRow_) return *inMemoryRow_;
+    return storedRow().value_or(Row{});
 }
 
 void Options::setCurrentLanguage() {
-    // Any other stored value leaves the language unset, which reads as English.
-    const int language = storedIndex(*dbManager, "language", 2, -1);
-    if (language == 0) SELECTED_LANGUAGE = ENG;
-    if (language == 1) SELECTED_LANGUAGE = ITA;
+    const int language = withinTable(shownRow().language, languageArray.size(), kDefaultLanguage);
+    SELECTED_LANGUAGE = languageArray[language];
+}
+
+void Options::initUI() {
+    const bool italian = SELECTED_LANGUAGE == ITA;
+    auto text = [italian](const char* english, const char* italianText) {
+        return QString::fromUtf8(italian ? italianText : english);
+    };
+
+    title_mc = std::make_unique<Title>(text("Options", "Opzioni"));
+    addChild(title_mc.get());
+
+    radius_lbl = std::make_unique<Label>(text("Set radius", "Imposta raggio"));
+    language_lbl = std::make_unique<Label>(
+        text("Select language (restart required)", "Seleziona Lingua (necessita riavvio)"));
+    ringtone_lbl = std::make_unique<Label>(text("Select ringtone", "Seleziona suoneria"));
+    radius_cmb = std::make_unique<ComboBox>(QString(), kComboWidth);
+    language_cmb = std::make_unique<ComboBox>(QString(), kComboWidth);
+    ringtone_cmb = std::make_unique<ComboBox>(QString(), kComboWidth);
+
+    const std::array<std::pair<Label*, ComboBox*>, 3> pairs{
+        {{radius_lbl.get(), radius_cmb.get()},
+         {language_lbl.get(), language_cmb.get()},
+         {ringtone_lbl.get(), ringtone_cmb.get()}}};
+    double y = kFirstLabelY;
+    for (const auto& pair : pairs) {
+        Label* label = pair.first;
+        ComboBox* combo = pair.second;
+        label->setPosition(kLabelLeft, y);
+        combo->setPosition(kLeft, y + kLabelToCombo);
+        addChild(label);
+        addChild(combo);
+        // Runs after the label has built its look on its first showing.
+        label->addEventListener(Event::ADDED_TO_STAGE, [label](Event&) { shrinkToFit(*label); });
+        y += kPairPitch;
+    }
+    radius_cmb->addEventListener(PointerEvent::CLICK,
+                                 [this](Event&) { openList(radius_cmb.get(), radiusArray); });
+    language_cmb->addEventListener(PointerEvent::CLICK,
+                                   [this](Event&) { openList(language_cmb.get(), languageArray); });
+    ringtone_cmb->addEventListener(PointerEvent::CLICK,
+                                   [this](Event&) { openList(ringtone_cmb.get(), ringtoneArray); });
+
+    test_btn = std::make_unique<Button>(text("Test", "Prova"), kButtonWidth);
+    test_btn->setPosition(kButtonX, kTestY);
+    addChild(test_btn.get());
+    test_btn->addEventListener(PointerEvent::MOUSE_UP, [this](Event&) { testSound(); });
+
+    save_btn = std::make_unique<Button>(text("Save", "Salva"), kButtonWidth);
+    save_btn->setPosition(kButtonX, kSaveY);
+    addChild(save_btn.get());
+    save_btn->addEventListener(PointerEvent::MOUSE_UP, [this](Event&) { saveData(); });
+
+    // One attach prepares the picker, which then leaves the root until it is shown.
+    listPicker_ = std::make_unique<ListPicker>(&father, this);
+    father.addChild(listPicker_.get());
+    listPicker_->on<ListEvent>(ListEvent::CLICK, [this](ListEvent& e) { doListingClick(e); });
+}
+
+void Options::setOptions() {
+    const Row row = shownRow();
+    radius_cmb->setLabel(
+        radiusArray[withinTable(row.radius, radiusArray.size(), kDefaultRadiusIndex)]);
+    ringtone_cmb->setLabel(
+        ringtoneArray[withinTable(row.ringtone, ringtoneArray.size(), kDefaultRingtone)]);
+    language_cmb->setLabel(
+        languageArray[withinTable(row.language, languageArray.size(), kDefaultLanguage)]);
+    vibration = row.vibration != 0;
+    setOptionsVariables();
+}
+
+int Options::zoomLevelFor(int metres) {
+    for (const RadiusChoice& r : kRadii)
+        if (r.metres == metres) return r.zoom;
+    return -1;
 }
 
 void Options::setOptionsVariables() {
-    const RadiusChoice& radius =
-        kRadii[storedIndex(*dbManager, "radius", int(kRadii.size()), kDefaultRadiusIndex)];
-    SELECTED_RADIUS = radius.metres;
-    ZOOM_LEVEL_TO_USE = radius.zoom;
-    SELECTED_RINGTONE = storedIndex(*dbManager, "ringtone", kRingtones, kDefaultRingtone);
+    SELECTED_RADIUS = radiusToValueArray.value(radius_cmb->label(), SELECTED_RADIUS);
+    SELECTED_RINGTONE = ringtoneArray.indexOf(ringtone_cmb->label());
+    ZOOM_LEVEL_TO_USE = zoomLevelFor(SELECTED_RADIUS);
 }
 
-void Options::transitionOutActions() {}
+void Options::openList(ComboBox* combo, const QStringList& rows) {
+    hasListPickingOpened = true;
+    currentCombo = combo;
+    listPicker_->show(rows);
+}
+
+void Options::doListingClick(const ListEvent& e) {
+    hasListPickingOpened = false;
+    if (currentCombo) currentCombo->setLabel(e.label);
+}
+
+void Options::testSound() {
+    const qsizetype index = ringtoneArray.indexOf(ringtone_cmb->label());
+    if (index < 0) return;
+    stopTestSound();
+    // Every failure below leaves the screen as it was; the next press tries again.
+    SoundOutput* output = Runtime::current().soundOutput();
+    if (!output) {
+        qCWarning(lcTorvel) << "options: no sound output, the test sound is not played";
+        return;
+    }
+    testSound_ = std::make_unique<Sound>(*output);
+    const QString path = father.services().mediaDirectory + QStringLiteral("/%1.mp3").arg(index);
+    if (testSound_->load(path)) return;  // the sound has logged why
+    testChannel_ = testSound_->play(1, kTestVolume);
+    if (!testChannel_.isValid())
+        qCWarning(lcTorvel).noquote() << "options: the test sound" << path << "did not start";
+}
+
+void Options::stopTestSound() {
+    testChannel_.stop();
+    testChannel_ = {};
+}
+
+void Options::saveData() {
+    const Row choice{int(radiusArray.indexOf(radius_cmb->label())),
+                     int(ringtoneArray.indexOf(ringtone_cmb->label())), vibration ? 1 : 0,
+                     int(languageArray.indexOf(language_cmb->label()))};
+    optionsToStoreInDb = {choice.radius, choice.ringtone, choice.vibration, choice.language};
+    if (!storeReadable_) {
+        // The file may hold the user's settings in a shape this version cannot
+        // read; writing the choice over it could lose them for good.
+        qCWarning(lcTorvel).noquote()
+            << "options: settings not saved to" << dbManager->filePath()
+            << "because it could not be read; they hold until the application ends";
+        inMemoryRow_ = choice;
+    } else {
+        dbManager->inserResults(optionsToStoreInDb);
+        if (storedRow() == choice) {
+            inMemoryRow_.reset();
+        } else {
+            // The store has logged its failure; the choice still holds for this run.
+            qCWarning(lcTorvel).noquote()
+                << "options: the settings file did not take the new settings; they hold until"
+                   " the application ends";
+            inMemoryRow_ = choice;
+        }
+    }
+    Event reload(RELOAD_HOME_DIALOG);
+    dispatchEvent(reload);
+    setOptionsVariables();
+}
+
+void Options::transitionOutActions() {
+    stopTestSound();
+}
 
 void Options::resetForTest() {
     SELECTED_RADIUS = kRadii[kDefaultRadiusIndex].metres;

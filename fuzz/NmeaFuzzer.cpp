@@ -1,0 +1,48 @@
+// NMEA logs as a flaky receiver, a truncated file or a hostile one could give
+// them. Every fix must be a real position with a real time; two fixes in a row
+// are never the same epoch; and a log of one line reads as that sentence does.
+#include <QByteArrayView>
+#include <cstddef>
+#include <cstdint>
+
+#include "FuzzCheck.h"
+#include "map/NmeaReader.h"
+
+namespace {
+
+void checkFix(const TrackFix& fix) {
+    FUZZ_CHECK(isPosition(fix.latitude, fix.longitude));
+    // Every sentence that gives a fix carries a time of day.
+    FUZZ_CHECK(fix.timeMs >= 0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // A view of exactly the fuzzer's bytes: no terminating NUL to lean on.
+    const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const Track track = NmeaReader::read(bytes);
+
+    FUZZ_CHECK(track.skipped >= 0);
+    FUZZ_CHECK(track.fixes.size() + track.skipped <= bytes.count('\n') + 1);
+    for (qsizetype i = 0; i < track.fixes.size(); ++i) {
+        checkFix(track.fixes[i]);
+        if (i > 0) FUZZ_CHECK(track.fixes[i].timeMs != track.fixes[i - 1].timeMs);
+    }
+
+    qsizetype start = 0;
+    while (start <= bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0) end = bytes.size();
+        const QByteArrayView line = bytes.sliced(start, end - start);
+        const std::optional<TrackFix> fix = NmeaReader::parseSentence(line);
+        const Track alone = NmeaReader::read(line);
+        FUZZ_CHECK(alone.fixes.size() == (fix ? 1 : 0));
+        if (fix) {
+            checkFix(*fix);
+            FUZZ_CHECK(alone.fixes.front() == *fix);
+        }
+        start = end + 1;
+    }
+    return 0;
+}
