@@ -1,0 +1,154 @@
+// Names as users and geocoders really produce them (quotes, markup, SQL,
+// non-Latin letters, line breaks, ten thousand characters) go through the
+// whole round of add, list, pick, Go and Delete unchanged and are shown as
+// plain text; a long one is shortened on the combo box only. A bookmark file
+// that is not a database gives an empty list, a line in the debug log and an
+// untouched file.
+#include <QByteArrayView>
+#include <QFile>
+#include <QFontMetricsF>
+#include <algorithm>
+#include <ostream>
+
+#include "BookmarksFixture.h"
+#include "app/Globals.h"
+#include "app/ui/DialogManager.h"
+#include "stage/TextField.h"
+#include "storage/SqlConnectionManagerBookmarks.h"
+#include "widgets/ComboBox.h"
+
+namespace {
+
+QString longName() {
+    QString name;
+    while (name.size() < 10000) name += QStringLiteral("Stazione di Santa Maria Novella, ");
+    return name.left(10000);
+}
+
+struct NameCase {
+    const char* label;
+    QString name;
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class HostileNameTest : public BookmarksFixture, public ::testing::WithParamInterface<NameCase> {
+public:
+    const TextField& comboField() {
+        return *screen().comboBox().art()->textPart(QStringLiteral("field"));
+    }
+};
+
+TEST_P(HostileNameTest, GoesRoundUnchangedAndFitsTheComboBox) {
+    const QString name = GetParam().name;
+    const BookmarkRecord other{QStringLiteral("Pistoia"), 43.93, 10.9};
+    seed({other});
+    openScreen();
+    chooseDestination(name, 43.1, 11.2);
+    add();
+    EXPECT_EQ(overlayMessage(), "Destination added\n" + name);
+    confirm();
+    EXPECT_EQ(stored(), QList<BookmarkRecord>({other, {name, 43.1, 11.2}}));
+
+    ASSERT_TRUE(openList());
+    EXPECT_EQ(listRows(), QStringList({other.name, name}));
+    pickRow(1);
+    EXPECT_EQ(screen().selectedName(), name);
+    // One line, the name itself when it fits, else its beginning and an ellipsis.
+    QString flat = name;
+    flat.replace('\n', ' ');
+    const QString shown = screen().comboBox().label();
+    EXPECT_FALSE(shown.contains('\n'));
+    if (shown != flat) {
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+        EXPECT_TRUE(flat.startsWith(shown.chopped(1))) << shown.toStdString();
+    }
+    EXPECT_LE(comboField().textWidth(), comboField().width() - 2 * TextField::kGutter);
+
+    tapGo();
+    EXPECT_EQ(Globals::currentDestinationName, name);
+    advance(1000);
+    goToBookmarks();
+    add();
+    EXPECT_EQ(overlayMessage(), "Destination already in Bookmarks list");
+    confirm();
+    pick(1);
+    tapDelete();
+    EXPECT_EQ(stored(), QList<BookmarkRecord>({other}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, HostileNameTest,
+    ::testing::Values(NameCase{"Apostrophes", QStringLiteral("L'Aquila, Via dell'Arcivescovado")},
+                      NameCase{"QuotesAndSql",
+                               QStringLiteral("\"Centrale\"'; DROP TABLE bookmarks; --")},
+                      NameCase{"PercentAndUnderscore", QStringLiteral("100% _Firenze_ \\ %")},
+                      NameCase{"Markup", QStringLiteral("<b>x</b>")},
+                      NameCase{"Cyrillic", QStringLiteral("Москва, Ленинградский вокзал")},
+                      NameCase{"Japanese", QStringLiteral("東京駅 丸の内北口")},
+                      NameCase{"LineBreak", QStringLiteral("Binario 1\nBinario 2")},
+                      NameCase{"TenThousandCharacters", longName()}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// The lines of Torvel's debug log while it lives.
+class LogLines {
+public:
+    LogLines() {
+        active = &lines;
+        previous = qInstallMessageHandler(&LogLines::handler);
+    }
+    ~LogLines() {
+        qInstallMessageHandler(previous);
+        active = nullptr;
+    }
+    bool has(const QString& part) const {
+        return std::any_of(lines.cbegin(), lines.cend(),
+                           [&part](const QString& line) { return line.contains(part); });
+    }
+    QStringList lines;
+
+private:
+    static void handler(QtMsgType, const QMessageLogContext& context, const QString& message) {
+        if (active && QByteArrayView(context.category) == "torvel") active->append(message);
+    }
+    static inline QStringList* active = nullptr;
+    QtMessageHandler previous = nullptr;
+};
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+class BrokenFileTest : public BookmarksFixture {};
+
+TEST_F(BrokenFileTest, AFileThatIsNotADatabaseListsNothingAndStaysAsItWas) {
+    const QString path =
+        dataDir.filePath(QString::fromLatin1(SqlConnectionManagerBookmarks::kFileName));
+    const QByteArray notes =
+        QByteArray("Bookmarks to add: Firenze, Pistoia; don't forget\n").repeated(50);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(notes);
+    }
+    LogLines log;
+    openScreen();
+    EXPECT_TRUE(log.has("bookmarks: the bookmark file")) << log.lines.join('\n').toStdString();
+    EXPECT_EQ(screen().comboBox().label(), "There are no Bookmarks!");
+    EXPECT_FALSE(openList());
+
+    // A save the store refused is not announced as a success.
+    chooseDestination(QStringLiteral("Firenze"), 43.77, 11.25);
+    add();
+    EXPECT_EQ(overlayMessage(), "The destination could not be saved");
+    confirm();
+    EXPECT_EQ(screen().comboBox().label(), "There are no Bookmarks!");
+    EXPECT_FALSE(openList());
+    EXPECT_EQ(manager().currentDialog(), &screen());
+    EXPECT_EQ(contents(path), notes);
+}
+
+}  // namespace
