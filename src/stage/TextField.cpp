@@ -42,6 +42,12 @@ void TextField::setWordWrap(bool v) {
     invalidateContent();
 }
 
+void TextField::setElideRight(bool v) {
+    if (v == elideRight_) return;
+    elideRight_ = v;
+    invalidateContent();
+}
+
 void TextField::setWidth(double w) {
     if (!acceptFinite("width", w)) return;
     boxWidth_ = std::max(0.0, w / (scaleX() == 0 ? 1 : scaleX()));
@@ -118,7 +124,10 @@ void TextField::paintContent(QPainter& painter) const {
     painter.save();
     // Intersect: a mask around the field already clips the painter.
     painter.setClipRect(contentBounds(), Qt::IntersectClip);
-    for (const QString& l : ls) {
+    for (const QString& line : ls) {
+        const QString l = elideRight_ && !isInput() && fm.horizontalAdvance(line) > room
+                              ? fm.elidedText(line, Qt::ElideRight, room)
+                              : line;
         const double w = fm.horizontalAdvance(l);
         double x = kGutter;
         if (format_.align == TextFormat::Align::Center) x = kGutter + (room - w) / 2;

@@ -29,6 +29,9 @@ public:
     void setAutoSize(AutoSize a);
     bool wordWrap() const { return wordWrap_; }
     void setWordWrap(bool v);
+    // Lines wider than the box end in an ellipsis instead of being cut off.
+    bool elideRight() const { return elideRight_; }
+    void setElideRight(bool v);
 
     Type type() const { return type_; }
     void setType(Type t) { type_ = t; }
@@ -62,6 +65,7 @@ private:
     AutoSize autoSize_ = AutoSize::None;
     Type type_ = Type::Dynamic;
     bool wordWrap_ = false;
+    bool elideRight_ = false;
     bool focused_ = false;
     int caret_ = 0;
     double boxWidth_ = 100;

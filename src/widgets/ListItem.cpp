@@ -17,7 +17,11 @@ void ListItem::reset() {
 }
 
 void ListItem::build() {
-    if (field_) field_->setText(label_);
+    if (field_) {
+        // Long place names end in an ellipsis rather than running under the arrow.
+        field_->setElideRight(true);
+        field_->setText(label_);
+    }
     setShown(down_, false);
     if (!hit_) return;
     hit_->addEventListener(PointerEvent::MOUSE_DOWN, [this](Event&) { setShown(down_, true); });
