@@ -75,9 +75,17 @@ void DialogManager::subscribe() {
     on(*bookmarks_mc, Bookmarks::LOAD_CHECK_DIALOG, [this] { loadCheckDialog(); });
     on(*check_mc, Check::RELOAD_HOME_DIALOG, [this] { reloadHomeDialogFromCheckDialog(); });
     on(*options_mc, Options::RELOAD_HOME_DIALOG, [this] { reloadHomeDialogFromOptionsDialog(); });
-    on(*check_mc, Check::HIDE_FOOTER_MENU, [this] { hideMenu(); });
+    // Check hides the menu only for its arrival message: the log's trace of
+    // the message coming and going.
+    on(*check_mc, Check::HIDE_FOOTER_MENU, [this] {
+        qCInfo(lcTorvel) << "screens: the footer menu hides for Check's message";
+        hideMenu();
+    });
     on(*bookmarks_mc, Bookmarks::HIDE_FOOTER_MENU, [this] { hideMenu(); });
-    on(*check_mc, Check::SHOW_FOOTER_MENU, [this] { showMenu(); });
+    on(*check_mc, Check::SHOW_FOOTER_MENU, [this] {
+        qCInfo(lcTorvel) << "screens: the footer menu returns after Check's message";
+        showMenu();
+    });
     on(*bookmarks_mc, Bookmarks::SHOW_FOOTER_MENU, [this] { showMenu(); });
     on(*menu_mc, FooterMenu::SHOW_HOME, [this] { showHome(); });
     on(*menu_mc, FooterMenu::SHOW_OPTIONS, [this] { showOptions(); });
@@ -89,7 +97,10 @@ void DialogManager::subscribe() {
     for (Dialog* screen :
          {static_cast<Dialog*>(home_mc.get()), static_cast<Dialog*>(options_mc.get()),
           static_cast<Dialog*>(bookmarks_mc.get())}) {
-        on(*screen, ListPicker::ON_OPEN, [this] { hideMenu(); });
+        on(*screen, ListPicker::ON_OPEN, [this, screen] {
+            qCInfo(lcTorvel).noquote() << "screens: a list opens on" << screen->name();
+            hideMenu();
+        });
         on(*screen, ListPicker::ON_CLOSE, [this] { showMenu(); });
     }
 }

@@ -1,23 +1,329 @@
 #include "app/ui/dialogs/Check.h"
 
+#include <QLocale>
+
+#include "app/AppServices.h"
+#include "app/Globals.h"
 #include "app/Torvel.h"
+#include "app/maps/MapManagerForCheckDialog.h"
 #include "app/ui/dialogs/Confirm.h"
 #include "app/ui/dialogs/Options.h"
+#include "app/ui/dialogs/check/Progressbar.h"
+#include "map/MapOverlay.h"
+#include "map/MapView.h"
+#include "stage/DebugLog.h"
+#include "stage/InputEvents.h"
+#include "stage/Runtime.h"
+#include "stage/TextField.h"
+#include "stage/Timer.h"
+#include "stage/sound/Sound.h"
+#include "widgets/Button.h"
+#include "widgets/Label.h"
 #include "widgets/Title.h"
 
 const QString Check::RELOAD_HOME_DIALOG = QStringLiteral("go_back");
 const QString Check::HIDE_FOOTER_MENU = QStringLiteral("hide_footer");
 const QString Check::SHOW_FOOTER_MENU = QStringLiteral("show_footer");
 
-Check::Check(Torvel& root) : father(root) {
-    setName(QStringLiteral("Check"));
-    confirmDialog_mc = std::make_unique<Confirm>();
-    title_mc = std::make_unique<Title>(QStringLiteral("Check"));
-    addChild(title_mc.get());
+namespace {
+// The map band: full width, from below the texts down to the progress bar.
+constexpr double kMapX = 0;
+constexpr double kMapY = 160;
+constexpr double kMapWidth = 480;
+constexpr double kMapHeight = 420;
+
+constexpr double kLabelX = 16;
+constexpr double kDistanceY = 62;
+constexpr double kElapsedY = 98;
+constexpr double kDebugY = 136;
+constexpr double kZoomX = 404;
+constexpr double kZoomInY = 190;
+constexpr double kZoomOutY = 262;
+constexpr double kProgressX = 20;
+constexpr double kProgressY = 592;
+constexpr double kButtonWidth = 170;
+constexpr double kButtonY = 632;
+constexpr double kAbortX = 16;
+constexpr double kFindMeX = 294;
+constexpr double kMapEdgeAlpha = 0.8;
+
+constexpr int kElapsedTickMs = 1000;
+constexpr int kRingtoneLoops = 100;
+// Twice the file's own level: the alarm must wake a sleeping traveller.
+constexpr double kRingtoneVolume = 2.0;
+
+QString twoDigits(int n) {
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
-Check::~Check() = default;
+Animator& animator() {
+    return Runtime::current().animator();
+}
+}  // namespace
 
-void Check::transitionOutActions() {}
+Check::Check(Torvel& root) : father(root), italian_(Options::SELECTED_LANGUAGE == Options::ITA) {
+    setName(QStringLiteral("Check"));
+    // The frame first: the map view goes directly beneath it, above the
+    // screen's background.
+    mapBorder_mc = addArt(QStringLiteral("MapBorder"));
+    mapBorder_mc->setPosition(kMapX, kMapY);
+    zoomIn_mc = addArt(QStringLiteral("mcZoomIn"));
+    zoomIn_mc->setPosition(kZoomX, kZoomInY);
+    zoomOut_mc = addArt(QStringLiteral("mcZoomOut"));
+    zoomOut_mc->setPosition(kZoomX, kZoomOutY);
+    nuvoleMappa_mc = addArt(QStringLiteral("mcNuvoleMappa"));
+    nuvoleMappa_mc->setPosition(kMapX, kMapY);
+    nuvoleMappa_mc->setAlpha(kMapEdgeAlpha);
+    // The frame and the cloud edge lie over the map: its taps, drags and
+    // pinches must reach it through them.
+    setSubtreeMouseEnabled(mapBorder_mc, false);
+    setSubtreeMouseEnabled(nuvoleMappa_mc, false);
 
-void Check::transtionIncomplete() {}
+    confirmDialog_mc = std::make_unique<Confirm>();
+    confirmDialog_mc->addEventListener(Confirm::REMOVE_DIALOG,
+                                       [this](Event&) { removeConfirmDialog(); });
+
+    Scheduler& scheduler = Runtime::current().scheduler();
+    timer = std::make_unique<Timer>(scheduler, Globals::userPositionUpdateTimer);
+    timer->onTick = [this] { checkIfDestinationHasBeenReached(); };
+    elapsedTimer = std::make_unique<Timer>(scheduler, kElapsedTickMs);
+    elapsedTimer->onTick = [this] { elapsedTimerTick(); };
+
+    initUi();
+
+    addEventListener(Event::REMOVED_FROM_STAGE, [this](Event& e) {
+        if (e.target() == this) onRemovedFromStage();
+    });
+}
+
+Check::~Check() {
+    stopSound();
+}
+
+void Check::initUi() {
+    auto text = [this](const char* english, const char* italian) {
+        return QString::fromUtf8(italian_ ? italian : english);
+    };
+    title_mc = std::make_unique<Title>(QStringLiteral("Check"));
+    addChild(title_mc.get());
+
+    distanceRemainingLabel =
+        std::make_unique<Label>(text("Computing distance...", "Calcolo distanza rimanente..."));
+    distanceRemainingLabel->setPosition(kLabelX, kDistanceY);
+    addChild(distanceRemainingLabel.get());
+
+    elapsedTimeLabel_ = std::make_unique<Label>(text("Elapsed time: 0", "Tempo trascorso: 0"));
+    elapsedTimeLabel_->setPosition(kLabelX, kElapsedY);
+    addChild(elapsedTimeLabel_.get());
+
+    progressbar_mc = std::make_unique<Progressbar>();
+    progressbar_mc->setPosition(kProgressX, kProgressY);
+    addChild(progressbar_mc.get());
+
+    back_btn = std::make_unique<Button>(text("Abort", "Annulla"), kButtonWidth);
+    back_btn->setPosition(kAbortX, kButtonY);
+    addChild(back_btn.get());
+    back_btn->addEventListener(PointerEvent::MOUSE_DOWN, [this](Event&) { abortTravel(); });
+
+    findMe_btn = std::make_unique<Button>(text("Find Me", "Trovami"), kButtonWidth);
+    findMe_btn->setPosition(kFindMeX, kButtonY);
+    addChild(findMe_btn.get());
+
+    debug_txt = std::make_unique<TextField>();
+    TextFormat format;
+    format.font = QStringLiteral("Droid Sans");
+    format.size = 14;
+    format.color = QColor(0x8A99A8);
+    debug_txt->setFormat(format);
+    debug_txt->setAutoSize(TextField::AutoSize::Left);
+    debug_txt->setPosition(kLabelX, kDebugY);
+    debug_txt->setMouseEnabled(false);
+    if (Globals::debug) addChild(debug_txt.get());
+}
+
+AppServices& Check::services() const {
+    return father.services();
+}
+
+// --- Arriving and leaving ------------------------------------------------------
+
+void Check::transtionIncomplete() {
+    if (!mapManager_) {
+        mapManager_ =
+            std::make_unique<MapManagerForCheckDialog>(*this, kMapX, kMapY, kMapWidth, kMapHeight);
+        MapManagerForCheckDialog* trip = mapManager_.get();
+        findMe_btn->addEventListener(PointerEvent::MOUSE_DOWN,
+                                     [trip](Event& e) { trip->centerMapOnUserPosition(e); });
+        zoomIn_mc->addEventListener(PointerEvent::CLICK, [trip](Event& e) { trip->zoomIn(e); });
+        zoomOut_mc->addEventListener(PointerEvent::CLICK, [trip](Event& e) { trip->zoomOut(e); });
+    }
+    // Beneath the frame and every control, above the screen's background.
+    MapView* map = mapManager_->map();
+    if (map->parent() == this) removeChild(map);
+    addChildAt(map, childIndex(mapBorder_mc));
+    addChild(nuvoleMappa_mc);
+    addChild(zoomIn_mc);
+    addChild(zoomOut_mc);
+
+    debug_txt->setText(QStringLiteral("Navigation: ") + (Globals::isNavigationActive
+                                                             ? QStringLiteral("true")
+                                                             : QStringLiteral("false")));
+    canShowConfirmDialog_ = true;
+
+    if (!Globals::isNavigationActive)
+        startNavigation();
+    else if (isDestinationReached_)
+        addConfirmDialog();
+
+    // Exactly one ring, for the radius and the destination in effect now; the
+    // user's marker comes back with the next position report.
+    if (mapManager_->isMapReady()) {
+        mapManager_->removedFromStage();
+        mapManager_->addDestinationMarkerToMap();
+    }
+}
+
+void Check::transitionOutActions() {
+    if (mapManager_ && mapManager_->map()->parent() == this) removeChild(mapManager_->map());
+    stopSound();
+    // An arrival during the fade-out must not slide its overlay in over the
+    // next screen nor fade this screen under the screen manager's hands (that
+    // would drop the switch): it waits for the next arrival here.
+    canShowConfirmDialog_ = false;
+}
+
+void Check::onRemovedFromStage() {
+    canShowConfirmDialog_ = false;
+    if (mapManager_) mapManager_->removedFromStage();
+}
+
+// --- The trip ----------------------------------------------------------------
+
+void Check::startNavigation() {
+    Globals::isNavigationActive = true;
+    isDestinationReached_ = false;
+    if (mapManager_) {
+        mapManager_->removedFromStage();
+        mapManager_->resetUserMaker();
+    }
+    distance = -1;
+    setDistanceText(italian_ ? QStringLiteral("Calcolo distanza rimanente...")
+                             : QStringLiteral("Computing distance..."));
+    // Both start from a count of 0: every stop is followed by a reset.
+    elapsedTimer->start();
+    timer->start();
+    progressbar_mc->resetBar();
+}
+
+void Check::checkIfDestinationHasBeenReached() {
+    if (!mapManager_) return;
+    const int metres = mapManager_->getDistance();
+    if (metres == -1) return;
+    distance = metres;
+    setDistanceText(distanceText(distance));
+    progressbar_mc->setProgress(mapManager_->getProgress());
+    // Strictly below, in whole metres, with the radius in effect at this tick.
+    if (distance < Options::SELECTED_RADIUS) destinationReached();
+}
+
+QString Check::distanceText(int metres) const {
+    const QString prefix =
+        italian_ ? QStringLiteral("Distanza rimanente: ") : QStringLiteral("Distance: ");
+    if (metres < 1000) return prefix + QString::number(metres) + QStringLiteral(" mt");
+    // The shortest decimal that reads back as the same number: 1, 1.5, 1.25.
+    return prefix + QString::number(metres / 1000.0, 'f', QLocale::FloatingPointShortest) +
+           QStringLiteral(" km");
+}
+
+void Check::setDistanceText(const QString& text) {
+    if (TextField* field = distanceRemainingLabel->field()) field->setText(text);
+}
+
+void Check::stopTimers() {
+    timer->stop();
+    timer->reset();
+    elapsedTimer->stop();
+    elapsedTimer->reset();
+}
+
+void Check::destinationReached() {
+    isDestinationReached_ = true;
+    stopTimers();
+    playRingtone();
+    setDistanceText(italian_ ? QStringLiteral("Destinazione raggiunta!")
+                             : QStringLiteral("Destination has been reached!"));
+    if (canShowConfirmDialog_) addConfirmDialog();
+}
+
+void Check::playRingtone() {
+    stopSound();
+    SoundOutput* output = Runtime::current().soundOutput();
+    if (!output) {
+        qCWarning(lcTorvel) << "check: no sound output; the alarm is silent";
+        return;
+    }
+    if (!sound_) sound_ = std::make_unique<Sound>(*output);
+    const QString path = services().mediaDirectory + QLatin1Char('/') +
+                         QString::number(Options::SELECTED_RINGTONE) + QStringLiteral(".mp3");
+    // The load writes its own failure to the debug log; the arrival goes on silently.
+    if (sound_->load(path)) return;
+    channel_ = sound_->play(kRingtoneLoops, kRingtoneVolume);
+    if (!channel_.isValid()) qCWarning(lcTorvel).noquote() << "check: could not play" << path;
+}
+
+void Check::stopSound() {
+    channel_.stop();
+    channel_ = {};
+}
+
+void Check::elapsedTimerTick() {
+    const QString prefix =
+        italian_ ? QStringLiteral("Tempo trascorso: ") : QStringLiteral("Elapsed time: ");
+    if (TextField* field = elapsedTimeLabel_->field())
+        field->setText(prefix + timeConverter(elapsedTimer->currentCount()));
+}
+
+QString Check::timeConverter(int seconds) {
+    QString text;
+    if (seconds >= 3600) text = QString::number(seconds / 3600) + QLatin1Char(':');
+    return text + twoDigits(seconds % 3600 / 60) + QLatin1Char(':') + twoDigits(seconds % 60);
+}
+
+void Check::abortTravel() {
+    Globals::isNavigationActive = false;
+    stopTimers();
+    Event e(RELOAD_HOME_DIALOG);
+    dispatchEvent(e);
+}
+
+// --- The arrival overlay -------------------------------------------------------
+
+void Check::addConfirmDialog() {
+    // Already up (or still leaving after OK): one overlay at a time.
+    if (confirmDialog_mc->parent()) return;
+    hasListPickingOpened = true;
+    Event hide(HIDE_FOOTER_MENU);
+    dispatchEvent(hide);
+    const double width = Runtime::current().stage().stageWidth();
+    confirmDialog_mc->setX(width);
+    father.addChild(confirmDialog_mc.get());
+    animator().fadeOut(this, kOverlaySeconds, {0, Ease::SineIn, {}});
+    animator().to(confirmDialog_mc.get(), kOverlaySeconds, {{Prop::X, 0.0}},
+                  {kOverlaySeconds, Ease::SineOut, {}});
+}
+
+void Check::removeConfirmDialog() {
+    stopSound();
+    Globals::isNavigationActive = false;
+    const double width = Runtime::current().stage().stageWidth();
+    animator().to(confirmDialog_mc.get(), kOverlaySeconds, {{Prop::X, -width}},
+                  {0, Ease::SineIn, [this] { afterRemoveConfirmDialog(); }});
+}
+
+void Check::afterRemoveConfirmDialog() {
+    animator().fadeIn(this, kOverlaySeconds, {0, Ease::SineIn, {}});
+    hasListPickingOpened = false;
+    if (confirmDialog_mc->parent() == &father) father.removeChild(confirmDialog_mc.get());
+    Event show(SHOW_FOOTER_MENU);
+    dispatchEvent(show);
+}

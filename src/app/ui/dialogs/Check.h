@@ -1,22 +1,37 @@
 #pragma once
 // The Check screen: runs a trip, shows the remaining distance, the elapsed
-// time and the trip map, and raises the arrival alarm with its confirmation
-// overlay. The screen manager owns the one instance; the screen owns its
-// controls, its overlay and, once created, its trip map controller.
+// time, the progress and the trip map, and raises the arrival alarm (the
+// looping ringtone and the confirmation overlay). A trip goes on while other
+// screens are shown: the timers, the sensor and the alarm keep working.
+// The screen manager owns the one instance; the screen owns its controls, its
+// two timers, the ringtone, its overlay and, from its first arrival, its trip
+// map controller.
 #include <QString>
 #include <memory>
 
 #include "app/ui/dialogs/Dialog.h"
+#include "stage/sound/SoundChannel.h"
 
-class Torvel;
-class Title;
+struct AppServices;
+class Art;
+class Button;
 class Confirm;
+class Label;
+class MapManagerForCheckDialog;
+class Progressbar;
+class Sound;
+class TextField;
+class Timer;
+class Title;
+class Torvel;
 
 class Check final : public Dialog {
 public:
     static const QString RELOAD_HOME_DIALOG;  // "go_back": Abort was pressed
     static const QString HIDE_FOOTER_MENU;    // "hide_footer": the overlay is coming in
     static const QString SHOW_FOOTER_MENU;    // "show_footer": the overlay has gone
+
+    static constexpr double kOverlaySeconds = 0.4;
 
     // `father` hosts the arrival overlay, above every screen.
     explicit Check(Torvel& father);
@@ -25,13 +40,73 @@ public:
     // True while the arrival overlay is up.
     bool hasListPickingOpened = false;
 
-    const Title& title() const { return *title_mc; }
-
     void transitionOutActions() override;
     void transtionIncomplete() override;
 
+    // Starts a trip; the arrival hook calls it when no trip is running.
+    void startNavigation();
+
+    // The elapsed time of `seconds` as the screen shows it: 00:00 to 59:59,
+    // then 1:00:00 on, with no day field.
+    static QString timeConverter(int seconds);
+
+    AppServices& services() const;
+
+    // What the screen shows, for tests and tools.
+    const Title& title() const { return *title_mc; }
+    const Label& distanceLabel() const { return *distanceRemainingLabel; }
+    const Label& elapsedTimeLabel() const { return *elapsedTimeLabel_; }
+    const Button& abortButton() const { return *back_btn; }
+    const Button& findMeButton() const { return *findMe_btn; }
+    const Progressbar& progressbar() const { return *progressbar_mc; }
+    const Confirm& confirmDialog() const { return *confirmDialog_mc; }
+    const TextField& debugText() const { return *debug_txt; }
+    DisplayObject* zoomInArt() const { return zoomIn_mc; }
+    DisplayObject* zoomOutArt() const { return zoomOut_mc; }
+    // None until the first arrival.
+    MapManagerForCheckDialog* mapManager() const { return mapManager_.get(); }
+    bool isDestinationReached() const { return isDestinationReached_; }
+    bool canShowConfirmDialog() const { return canShowConfirmDialog_; }
+
 private:
+    void initUi();
+    void checkIfDestinationHasBeenReached();
+    void destinationReached();
+    void playRingtone();
+    void stopSound();
+    void elapsedTimerTick();
+    void addConfirmDialog();
+    void removeConfirmDialog();
+    void afterRemoveConfirmDialog();
+    void abortTravel();
+    void onRemovedFromStage();
+    void stopTimers();
+    QString distanceText(int metres) const;
+    void setDistanceText(const QString& text);
+
     Torvel& father;
-    std::unique_ptr<Title> title_mc;
+    const bool italian_;
+    std::unique_ptr<MapManagerForCheckDialog> mapManager_;
+    std::unique_ptr<Timer> timer;
+    std::unique_ptr<Timer> elapsedTimer;
+    // The last distance read, in whole metres.
+    int distance = -1;
+    bool isDestinationReached_ = false;
+    bool canShowConfirmDialog_ = false;
+
     std::unique_ptr<Confirm> confirmDialog_mc;
+    std::unique_ptr<Sound> sound_;
+    SoundChannel channel_;
+
+    Art* mapBorder_mc = nullptr;
+    Art* nuvoleMappa_mc = nullptr;
+    Art* zoomIn_mc = nullptr;
+    Art* zoomOut_mc = nullptr;
+    std::unique_ptr<Title> title_mc;
+    std::unique_ptr<Label> distanceRemainingLabel;
+    std::unique_ptr<Label> elapsedTimeLabel_;
+    std::unique_ptr<Progressbar> progressbar_mc;
+    std::unique_ptr<Button> back_btn;
+    std::unique_ptr<Button> findMe_btn;
+    std::unique_ptr<TextField> debug_txt;
 };

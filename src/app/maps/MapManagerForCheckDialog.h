@@ -1,0 +1,89 @@
+#pragma once
+// The trip map of the Check screen: its map view, the position sensor, the
+// user's and the destination's markers and the radius ring around the
+// destination; it answers the two numbers a trip rests on, the distance to the
+// destination in whole metres and the progress since the trip began.
+// The Check screen creates it at its first arrival and owns it for the life of
+// the process; the controller owns the view, its tile source, the sensor (made
+// when the map is first ready), the markers and the ring. It never calls the
+// screen back. Event thread only.
+#include <memory>
+
+#include "map/GeoPoint.h"
+
+class Art;
+class Check;
+class Event;
+class GestureEvent;
+class MapImageOverlay;
+class MapMarker;
+class MapView;
+class PositionSensor;
+class TileSource;
+
+class MapManagerForCheckDialog {
+public:
+    static constexpr int kFindMeZoom = 12;
+    static constexpr double kFadeInSeconds = 2.0;
+
+    // `main` is the owning screen; the view gets that place and size.
+    MapManagerForCheckDialog(Check& main, double x, double y, double width, double height);
+    ~MapManagerForCheckDialog();
+    MapManagerForCheckDialog(const MapManagerForCheckDialog&) = delete;
+    MapManagerForCheckDialog& operator=(const MapManagerForCheckDialog&) = delete;
+
+    // The view the Check screen attaches and detaches; it starts loading when
+    // first attached.
+    MapView* map() const { return map_.get(); }
+    // False until the view has signalled ready, then true for good.
+    bool isMapReady() const { return isMapReady_; }
+
+    // Draws the ring for the radius in effect around the current destination,
+    // places the destination marker there and centres the map on it at the
+    // radius's zoom level. Nothing happens without a destination or before the
+    // map is ready.
+    void addDestinationMarkerToMap();
+    // Takes every ring and marker off the map (nothing to do before it is ready).
+    void removedFromStage();
+    // Forgets the user's marker and the progress's reference distance: a new trip.
+    void resetUserMaker();
+
+    // Whole metres (truncated) from the user to the destination marker, or -1
+    // while either marker is missing.
+    int getDistance() const;
+    // 1 - d / d0, with d0 the real distance at the first query since the last
+    // reset; -1 while either marker is missing. A d0 of 0 (the user started on
+    // the destination) answers 1.
+    double getProgress();
+
+    // Handlers for the screen's controls.
+    void centerMapOnUserPosition(Event& event);
+    void zoomIn(Event& event);
+    void zoomOut(Event& event);
+
+    // What the map shows, for the screen's tests and tools.
+    MapMarker* destinationMarker() const { return destinationMarker_.get(); }
+    MapMarker* userMarker() const { return userMarker_.get(); }
+    const MapImageOverlay* destinationCircle() const { return destinationCircle_.get(); }
+    PositionSensor* positionSensor() const { return sensor_.get(); }
+
+private:
+    void onMapReady();
+    void drawCircle(const GeoPoint& destination);
+    void geoUpdate(const GeoPoint& point);
+    void pinchZoom(GestureEvent& event);
+    void zoomBy(double levels);
+
+    Check& main;
+    std::unique_ptr<TileSource> tileSource_;
+    std::unique_ptr<MapView> map_;
+    bool isMapReady_ = false;
+    // One ring art, moved to wherever the ring is drawn.
+    std::unique_ptr<Art> destinationCircle_mc;
+    std::unique_ptr<MapImageOverlay> destinationCircle_;
+    std::unique_ptr<MapMarker> destinationMarker_;
+    std::unique_ptr<MapMarker> userMarker_;
+    // -1: not taken yet in this trip.
+    double initialDistance = -1;
+    std::unique_ptr<PositionSensor> sensor_;
+};
