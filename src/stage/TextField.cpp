@@ -115,9 +115,10 @@ void TextField::paintContent(QPainter& painter) const {
     const QStringList ls = lines();
     const double room = boxWidth_ - 2 * kGutter;
     double y = kGutter + fm.ascent();
-    // A single-line input scrolls sideways so that the caret stays in the box.
+    // A single-line input being edited scrolls sideways so that the caret stays
+    // in the box; once it loses the focus it shows its beginning again.
     double scroll = 0;
-    if (isInput() && ls.size() == 1) {
+    if (focused_ && isInput() && ls.size() == 1) {
         const double caretX = fm.horizontalAdvance(text_.left(caret_));
         if (caretX > room) scroll = caretX - room;
     }
