@@ -1,31 +1,31 @@
 #include "stage/Scheduler.h"
 
-Scheduler::TaskId Scheduler::schedule(qint64 delayMs, std::function<void()> task) {
+Scheduler::TaskId Scheduler::schedule(qint64 delayMs, std::function<void()> task, quint64 order) {
     const TaskId id = nextId_++;
-    const qint64 due = now_ + std::max<qint64>(0, delayMs);
-    tasks_.emplace(Key{due, id}, std::move(task));
-    dueById_.emplace(id, due);
+    const Key key{now_ + std::max<qint64>(0, delayMs), order ? order : id, id};
+    tasks_.emplace(key, std::move(task));
+    keyById_.emplace(id, key);
     changed();
     return id;
 }
 
 bool Scheduler::cancel(TaskId id) {
-    auto it = dueById_.find(id);
-    if (it == dueById_.end()) return false;
-    tasks_.erase(Key{it->second, id});
-    dueById_.erase(it);
+    auto it = keyById_.find(id);
+    if (it == keyById_.end()) return false;
+    tasks_.erase(it->second);
+    keyById_.erase(it);
     changed();
     return true;
 }
 
-bool Scheduler::isPending(TaskId id) const { return dueById_.count(id) != 0; }
+bool Scheduler::isPending(TaskId id) const { return keyById_.count(id) != 0; }
 
 void Scheduler::advance(qint64 ms) { advanceTo(now_ + std::max<qint64>(0, ms)); }
 
 void Scheduler::advanceTo(qint64 time) {
     while (!tasks_.empty() && tasks_.begin()->first.due <= time) {
         auto node = tasks_.extract(tasks_.begin());
-        dueById_.erase(node.key().id);
+        keyById_.erase(node.key().id);
         now_ = std::max(now_, node.key().due);
         node.mapped()();
     }

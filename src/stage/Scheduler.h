@@ -15,8 +15,12 @@ public:
 
     qint64 now() const { return now_; }
 
-    // Runs `task` once, `delayMs` from now (0: at the next advance).
-    TaskId schedule(qint64 delayMs, std::function<void()> task);
+    // Runs `task` once, `delayMs` from now (0: at the next advance). Tasks due at
+    // the same moment run in the order of `order`, by default the order in which
+    // they were scheduled; a repeating timer passes the order it got when it
+    // started, so that of two timers due together the one started first runs first.
+    TaskId schedule(qint64 delayMs, std::function<void()> task, quint64 order = 0);
+    quint64 nextOrder() { return nextId_++; }
     bool cancel(TaskId id);
     bool isPending(TaskId id) const;
 
@@ -32,6 +36,7 @@ public:
 private:
     struct Key {
         qint64 due;
+        quint64 order;
         TaskId id;
         auto operator<=>(const Key&) const = default;
     };
@@ -40,5 +45,5 @@ private:
     qint64 now_ = 0;
     TaskId nextId_ = 1;
     std::map<Key, std::function<void()>> tasks_;
-    std::map<TaskId, qint64> dueById_;
+    std::map<TaskId, Key> keyById_;
 };

@@ -9,6 +9,7 @@ Timer::~Timer() { stop(); }
 
 void Timer::start() {
     if (running()) return;
+    order_ = scheduler_.nextOrder();
     nextAt_ = scheduler_.now() + periodMs_;
     arm();
 }
@@ -31,5 +32,5 @@ void Timer::arm() {
         arm();
         // The handler may stop or reset the timer; the next tick is already armed.
         if (onTick) onTick();
-    });
+    }, order_);
 }

@@ -31,4 +31,5 @@ private:
     int count_ = 0;
     qint64 nextAt_ = 0;
     Scheduler::TaskId task_ = 0;
+    quint64 order_ = 0;  // among tasks due together, from when the timer started
 };

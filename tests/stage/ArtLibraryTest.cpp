@@ -7,6 +7,7 @@
 #include "stage/ArtLibrary.h"
 #include "stage/Renderer.h"
 #include "stage/TextField.h"
+#include "support/LogCapture.h"
 
 class ArtTest : public StageTest {
 protected:

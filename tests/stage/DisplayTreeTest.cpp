@@ -6,6 +6,7 @@
 
 #include "StageFixture.h"
 #include "stage/DisplayContainer.h"
+#include "support/LogCapture.h"
 
 namespace {
 void trace(DisplayObject& o, QStringList& log) {

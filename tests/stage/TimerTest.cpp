@@ -47,3 +47,16 @@ TEST_F(StageTest, ATickHandlerMayStopItsTimer) {
     EXPECT_EQ(t.currentCount(), 0);
     EXPECT_FALSE(t.running());
 }
+
+TEST_F(StageTest, TimersDueTogetherTickInTheOrderTheyStarted) {
+    Timer seconds(scheduler(), 1000), checks(scheduler(), 5000);
+    QStringList trace;
+    seconds.onTick = [&] { trace << "s" + QString::number(seconds.currentCount()); };
+    checks.onTick = [&] { trace << "c" + QString::number(checks.currentCount()); };
+    seconds.start();
+    checks.start();
+    scheduler().advance(10000);
+    // Each re-arms after every tick; the order still follows the starts.
+    EXPECT_EQ(trace.mid(4, 2).join(' '), "s5 c1");
+    EXPECT_EQ(trace.mid(10, 2).join(' '), "s10 c2");
+}
