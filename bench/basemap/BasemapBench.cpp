@@ -45,7 +45,10 @@ void BM_RenderTile(benchmark::State& state, double lat, double lng) {
         benchmark::DoNotOptimize(BasemapRenderer::render(*data, key));
         ++i;
     }
-    state.SetLabel("z" + std::to_string(zoom));
+    // Formatted by hand: GCC 12 at -O3 warns falsely (-Wrestrict) on "z" + std::to_string.
+    char label[16];
+    std::snprintf(label, sizeof label, "z%d", zoom);
+    state.SetLabel(label);
 }
 BENCHMARK_CAPTURE(BM_RenderTile, Florence, 43.7696, 11.2558)
     ->Arg(5)
