@@ -61,9 +61,7 @@ void HttpTileSource::requestTile(const TileKey& key) {
         return;
     }
     if (const QImage* image = memory_.object(key)) {
-        const QImage copy = *image;
-        QMetaObject::invokeMethod(
-            this, [this, key, copy] { emit tileReady(key, copy); }, Qt::QueuedConnection);
+        postReady(key, *image);
         return;
     }
     if (pending_.contains(key)) return;
@@ -158,7 +156,3 @@ void HttpTileSource::fail(const TileKey& key, const QString& reason) {
     emit tileFailed(key, reason);
 }
 
-void HttpTileSource::postFailure(const TileKey& key, const QString& reason) {
-    QMetaObject::invokeMethod(
-        this, [this, key, reason] { emit tileFailed(key, reason); }, Qt::QueuedConnection);
-}

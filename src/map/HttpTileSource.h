@@ -58,7 +58,6 @@ private:
     void onDecoded(const TileKey& key, const QImage& image);
     void abortIfTooLarge(QNetworkReply* reply, qint64 bytes);
     void fail(const TileKey& key, const QString& reason);
-    void postFailure(const TileKey& key, const QString& reason);
 
     Options options_;
     QNetworkAccessManager network_;

@@ -27,9 +27,7 @@ void MBTilesTileSource::requestTile(const TileKey& key) {
         return;
     }
     if (const QImage* image = memory_.object(key)) {
-        const QImage copy = *image;
-        QMetaObject::invokeMethod(
-            this, [this, key, copy] { emit tileReady(key, copy); }, Qt::QueuedConnection);
+        postReady(key, *image);
         return;
     }
     if (decoding_.contains(key)) return;
@@ -56,7 +54,3 @@ void MBTilesTileSource::onDecoded(const TileKey& key, const QImage& image) {
     emit tileReady(key, image);
 }
 
-void MBTilesTileSource::postFailure(const TileKey& key, const QString& reason) {
-    QMetaObject::invokeMethod(
-        this, [this, key, reason] { emit tileFailed(key, reason); }, Qt::QueuedConnection);
-}

@@ -26,7 +26,6 @@ public:
 
 private:
     void onDecoded(const TileKey& key, const QImage& image);
-    void postFailure(const TileKey& key, const QString& reason);
 
     MBTilesReader reader_;
     QCache<TileKey, QImage> memory_{128};

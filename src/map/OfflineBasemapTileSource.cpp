@@ -42,15 +42,11 @@ OfflineBasemapTileSource::~OfflineBasemapTileSource() = default;
 
 void OfflineBasemapTileSource::requestTile(const TileKey& key) {
     if (!key.isValid() || key.z > maxZoom()) {
-        QMetaObject::invokeMethod(
-            this, [this, key] { emit tileFailed(key, QStringLiteral("no such tile")); },
-            Qt::QueuedConnection);
+        postFailure(key, QStringLiteral("no such tile"));
         return;
     }
     if (const QImage* image = memory_.object(key)) {
-        const QImage copy = *image;
-        QMetaObject::invokeMethod(
-            this, [this, key, copy] { emit tileReady(key, copy); }, Qt::QueuedConnection);
+        postReady(key, *image);
         return;
     }
     if (drawing_.contains(key)) return;

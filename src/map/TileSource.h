@@ -23,6 +23,11 @@ public:
     // beyond it.
     virtual int maxZoom() const;
 
+protected:
+    // Answers later, on this object's thread: never from inside requestTile().
+    void postReady(const TileKey& key, const QImage& image);
+    void postFailure(const TileKey& key, const QString& reason);
+
 signals:
     void tileReady(const TileKey& key, const QImage& image);
     void tileFailed(const TileKey& key, const QString& reason);
