@@ -40,60 +40,50 @@ PropAccess access(DisplayObject* o, Prop p) {
 Animator::TweenId Animator::to(DisplayObject* target, double seconds,
                                std::initializer_list<std::pair<Prop, double>> targets,
                                TweenOptions options) {
-    Item item;
-    item.target = target;
+    Item item = timed(target, seconds, std::move(options));
     item.display = target;
     for (const auto& [prop, value] : targets) {
         PropAccess a = access(target, prop);
         item.channels.push_back({static_cast<int>(prop), a.get, a.set, 0, value});
     }
-    item.startAt = scheduler_.now() + static_cast<qint64>(std::llround(secondsToMs(options.delay)));
-    item.durationMs = static_cast<qint64>(std::llround(secondsToMs(seconds)));
-    item.ease = options.ease;
-    item.onComplete = std::move(options.onComplete);
     return add(std::move(item));
 }
 
 Animator::TweenId Animator::fadeIn(DisplayObject* target, double seconds, TweenOptions options) {
-    Item item;
-    item.target = target;
+    Item item = timed(target, seconds, std::move(options));
     item.display = target;
     item.showAtStart = true;
     PropAccess a = access(target, Prop::Alpha);
     item.channels.push_back({static_cast<int>(Prop::Alpha), a.get, a.set, 0, 1.0});
-    item.startAt = scheduler_.now() + static_cast<qint64>(std::llround(secondsToMs(options.delay)));
-    item.durationMs = static_cast<qint64>(std::llround(secondsToMs(seconds)));
-    item.ease = options.ease;
-    item.onComplete = std::move(options.onComplete);
     return add(std::move(item));
 }
 
 Animator::TweenId Animator::fadeOut(DisplayObject* target, double seconds, TweenOptions options) {
-    Item item;
-    item.target = target;
+    Item item = timed(target, seconds, std::move(options));
     item.display = target;
     item.hideAtEnd = true;
     PropAccess a = access(target, Prop::Alpha);
     item.channels.push_back({static_cast<int>(Prop::Alpha), a.get, a.set, 0, 0.0});
-    item.startAt = scheduler_.now() + static_cast<qint64>(std::llround(secondsToMs(options.delay)));
-    item.durationMs = static_cast<qint64>(std::llround(secondsToMs(seconds)));
-    item.ease = options.ease;
-    item.onComplete = std::move(options.onComplete);
     return add(std::move(item));
 }
 
 Animator::TweenId Animator::animateValue(const void* owner, int key, std::function<double()> get,
                                          std::function<void(double)> set, double to,
                                          double seconds, TweenOptions options) {
-    Item item;
-    item.target = owner;
+    Item item = timed(owner, seconds, std::move(options));
     // Keys of custom values never collide with the display properties.
     item.channels.push_back({1000 + key, std::move(get), std::move(set), 0, to});
+    return add(std::move(item));
+}
+
+Animator::Item Animator::timed(const void* target, double seconds, TweenOptions options) const {
+    Item item;
+    item.target = target;
     item.startAt = scheduler_.now() + static_cast<qint64>(std::llround(secondsToMs(options.delay)));
     item.durationMs = static_cast<qint64>(std::llround(secondsToMs(seconds)));
     item.ease = options.ease;
     item.onComplete = std::move(options.onComplete);
-    return add(std::move(item));
+    return item;
 }
 
 Animator::TweenId Animator::delayedCall(double seconds, std::function<void()> action) {

@@ -84,6 +84,8 @@ private:
         std::function<void()> onComplete;
     };
 
+    // An item for `target` with its timing, easing and completion, no channels yet.
+    Item timed(const void* target, double seconds, TweenOptions options) const;
     TweenId add(Item item);
     void replaceChannels(const void* target, const std::vector<int>& keys);
     void start(Item& item);

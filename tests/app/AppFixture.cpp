@@ -101,6 +101,11 @@ void AppFixture::tap(const DisplayObject* object) {
     tapAt(centreOf(object));
 }
 
+void AppFixture::pressFooter(const DisplayObject* button) {
+    tap(button);
+    advance(1000);  // longer than any screen switch
+}
+
 void AppFixture::tapAt(QPointF at) {
     stage().pointerDown(at);
     stage().pointerUp(at);

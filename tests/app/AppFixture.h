@@ -60,6 +60,8 @@ public:
     void tap(const DisplayObject* object);
     void tapAt(QPointF at);
     QPointF centreOf(const DisplayObject* object) const;
+    // Taps a footer menu button and waits until the screen it leads to has arrived.
+    void pressFooter(const DisplayObject* button);
     // True when a handler cancelled the key's default action.
     bool keyDown(int keyCode) { return application().deliverKeyDown(keyCode); }
     bool keyUp(int keyCode) { return application().deliverKeyUp(keyCode); }

@@ -21,10 +21,6 @@ namespace {
 
 class BackKeyFixture : public AppFixture {
 public:
-    void footer(ArtGroup* button) {
-        tap(button);
-        advance(1000);
-    }
     void toCheck() {
         Event e(Home::LOAD_CHECK_DIALOG);
         manager().home().dispatchEvent(e);
@@ -83,14 +79,14 @@ const BackCase kBackCases[] = {
     {"PickerOpenOnOptions",
      [](BackKeyFixture& f) {
          f.passSplash();
-         f.footer(f.manager().menu().options_btn);
+         f.pressFooter(f.manager().menu().options_btn);
          f.manager().options().hasListPickingOpened = true;
      },
      true, options, kNoFlags, "options"},
     {"PickerOpenOnBookmarks",
      [](BackKeyFixture& f) {
          f.passSplash();
-         f.footer(f.manager().menu().bookmarks_btn);
+         f.pressFooter(f.manager().menu().bookmarks_btn);
          f.manager().bookmarks().hasListPickingOpened = true;
      },
      true, bookmarks, kNoFlags, "bookmarks"},
@@ -107,25 +103,25 @@ const BackCase kBackCases[] = {
     {"NothingOpenOnOptions",
      [](BackKeyFixture& f) {
          f.passSplash();
-         f.footer(f.manager().menu().options_btn);
+         f.pressFooter(f.manager().menu().options_btn);
      },
      true, home, kNoFlags, "home"},
     {"NothingOpenOnBookmarks",
      [](BackKeyFixture& f) {
          f.passSplash();
-         f.footer(f.manager().menu().bookmarks_btn);
+         f.pressFooter(f.manager().menu().bookmarks_btn);
      },
      true, home, kNoFlags, "home"},
     {"NothingOpenOnCredits",
      [](BackKeyFixture& f) {
          f.passSplash();
-         f.footer(f.manager().menu().credits_btn);
+         f.pressFooter(f.manager().menu().credits_btn);
      },
      true, home, kNoFlags, "home"},
     {"NothingOpenOnOptionsDuringTrip",
      [](BackKeyFixture& f) {
          f.passSplash();
-         f.footer(f.manager().menu().options_btn);
+         f.pressFooter(f.manager().menu().options_btn);
          Globals::isNavigationActive = true;
      },
      true, check, kNoFlags, "home"},
@@ -191,7 +187,7 @@ class BackKeySequenceTest : public BackKeyFixture {};
 TEST_F(BackKeySequenceTest, OtherKeysAreNeverSwallowedAndChangeNothing) {
     launch({.arch = QStringLiteral("ARM")});
     passSplash();
-    footer(manager().menu().options_btn);
+    pressFooter(manager().menu().options_btn);
     manager().options().hasListPickingOpened = true;
     for (int key : {int(Qt::Key_Escape), int(Qt::Key_A), int(Qt::Key_Return)}) {
         EXPECT_FALSE(keyDown(key));
@@ -205,7 +201,7 @@ TEST_F(BackKeySequenceTest, OtherKeysAreNeverSwallowedAndChangeNothing) {
 TEST_F(BackKeySequenceTest, FirstBackClosesThePickerSecondReturnsHome) {
     launch({.arch = QStringLiteral("ARM")});
     passSplash();
-    footer(manager().menu().options_btn);
+    pressFooter(manager().menu().options_btn);
     manager().options().hasListPickingOpened = true;
 
     EXPECT_TRUE(keyDown(Application::BACK));
@@ -222,7 +218,7 @@ TEST_F(BackKeySequenceTest, FirstBackClosesThePickerSecondReturnsHome) {
 TEST_F(BackKeySequenceTest, BackOnCreditsReturnsHomeThenLeavesTheApplication) {
     launch({.arch = QStringLiteral("ARM")});
     passSplash();
-    footer(manager().menu().credits_btn);
+    pressFooter(manager().menu().credits_btn);
     EXPECT_TRUE(keyDown(Application::BACK));
     advance(1000);
     EXPECT_EQ(manager().currentDialog(), &manager().home());

@@ -18,8 +18,6 @@
 #include "widgets/ListPicker.h"
 
 namespace {
-// Long enough for the footer menu's fade-out and the slide-in of the next screen.
-constexpr qint64 kScreenSwitchMs = 1000;
 // The picker's backdrop fade.
 constexpr qint64 kListOpenMs = 500;
 // The footer bar's delay and fade-in after a pick.
@@ -64,13 +62,11 @@ void BookmarksFixture::openScreen(const LaunchOptions& options) {
 }
 
 void BookmarksFixture::goToBookmarks() {
-    tap(manager().menu().bookmarks_btn);
-    advance(kScreenSwitchMs);
+    pressFooter(manager().menu().bookmarks_btn);
 }
 
 void BookmarksFixture::goToOptions() {
-    tap(manager().menu().options_btn);
-    advance(kScreenSwitchMs);
+    pressFooter(manager().menu().options_btn);
 }
 
 bool BookmarksFixture::openList() {

@@ -4,10 +4,7 @@
 // plain text; a long one is shortened on the combo box only. A bookmark file
 // that is not a database gives an empty list, a line in the debug log and an
 // untouched file.
-#include <QByteArrayView>
-#include <QFile>
 #include <QFontMetricsF>
-#include <algorithm>
 #include <ostream>
 
 #include "BookmarksFixture.h"
@@ -15,6 +12,8 @@
 #include "app/ui/DialogManager.h"
 #include "stage/TextField.h"
 #include "storage/SqlConnectionManagerBookmarks.h"
+#include "support/LogCapture.h"
+#include "support/TestFiles.h"
 #include "widgets/ComboBox.h"
 
 namespace {
@@ -92,36 +91,6 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"TenThousandCharacters", longName()}),
     [](const auto& info) { return std::string(info.param.label); });
 
-// The lines of Torvel's debug log while it lives.
-class LogLines {
-public:
-    LogLines() {
-        active = &lines;
-        previous = qInstallMessageHandler(&LogLines::handler);
-    }
-    ~LogLines() {
-        qInstallMessageHandler(previous);
-        active = nullptr;
-    }
-    bool has(const QString& part) const {
-        return std::any_of(lines.cbegin(), lines.cend(),
-                           [&part](const QString& line) { return line.contains(part); });
-    }
-    QStringList lines;
-
-private:
-    static void handler(QtMsgType, const QMessageLogContext& context, const QString& message) {
-        if (active && QByteArrayView(context.category) == "torvel") active->append(message);
-    }
-    static inline QStringList* active = nullptr;
-    QtMessageHandler previous = nullptr;
-};
-
-QByteArray contents(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 class BrokenFileTest : public BookmarksFixture {};
 
 TEST_F(BrokenFileTest, AFileThatIsNotADatabaseListsNothingAndStaysAsItWas) {
@@ -129,14 +98,11 @@ TEST_F(BrokenFileTest, AFileThatIsNotADatabaseListsNothingAndStaysAsItWas) {
         dataDir.filePath(QString::fromLatin1(SqlConnectionManagerBookmarks::kFileName));
     const QByteArray notes =
         QByteArray("Bookmarks to add: Firenze, Pistoia; don't forget\n").repeated(50);
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(notes);
-    }
-    LogLines log;
+    ASSERT_TRUE(writeFile(path, notes));
+    LogCapture log{LogCapture::TorvelOnly};
     openScreen();
-    EXPECT_TRUE(log.has("bookmarks: the bookmark file")) << log.lines.join('\n').toStdString();
+    EXPECT_TRUE(log.contains("bookmarks: the bookmark file"))
+        << log.lines().join('\n').toStdString();
     EXPECT_EQ(screen().comboBox().label(), "There are no Bookmarks!");
     EXPECT_FALSE(openList());
 
@@ -148,7 +114,7 @@ TEST_F(BrokenFileTest, AFileThatIsNotADatabaseListsNothingAndStaysAsItWas) {
     EXPECT_EQ(screen().comboBox().label(), "There are no Bookmarks!");
     EXPECT_FALSE(openList());
     EXPECT_EQ(manager().currentDialog(), &screen());
-    EXPECT_EQ(contents(path), notes);
+    EXPECT_EQ(fileBytes(path), notes);
 }
 
 }  // namespace

@@ -100,11 +100,9 @@ void HomeFixture::pick(const QString& row) {
 }
 
 void HomeFixture::goToOptions() {
-    tap(manager().menu().options_btn);
-    advance(kSwitchMs);
+    pressFooter(manager().menu().options_btn);
 }
 
 void HomeFixture::backToHome() {
-    tap(manager().menu().home_btn);
-    advance(kSwitchMs);
+    pressFooter(manager().menu().home_btn);
 }

@@ -17,32 +17,11 @@
 #include "map/MapView.h"
 #include "stage/Application.h"
 #include "stage/Art.h"
-#include "stage/DebugLog.h"
+#include "support/LogCapture.h"
 #include "widgets/Button.h"
 #include "widgets/ListPicker.h"
 
 namespace {
-
-// The lines written to Torvel's debug log while it lives.
-class LogLines {
-public:
-    LogLines() {
-        active_ = &lines;
-        previous_ = qInstallMessageHandler(&LogLines::handler);
-    }
-    ~LogLines() {
-        qInstallMessageHandler(previous_);
-        active_ = nullptr;
-    }
-    QStringList lines;
-
-private:
-    static void handler(QtMsgType, const QMessageLogContext& context, const QString& message) {
-        if (active_ && QByteArrayView(context.category) == "torvel") active_->append(message);
-    }
-    static inline QStringList* active_ = nullptr;
-    QtMessageHandler previous_ = nullptr;
-};
 
 class HomeMapTest : public HomeFixture {
 public:
@@ -213,7 +192,7 @@ TEST_P(HomeAnswerChangingNothing, LeavesDestinationMarkerAndListsAsTheyWere) {
     const GeoPoint centre = map().center();
     MapMarker* marker = controller()->destinationMarker();
 
-    LogLines log;
+    LogCapture log{LogCapture::TorvelOnly};
     GetParam().answer(*this);
     EXPECT_EQ(Globals::currentDestination, destination);
     EXPECT_EQ(Globals::currentDestinationName, name);
@@ -226,8 +205,9 @@ TEST_P(HomeAnswerChangingNothing, LeavesDestinationMarkerAndListsAsTheyWere) {
     EXPECT_FALSE(home().hasListPickingOpened);
     EXPECT_TRUE(home().nextButton().visible());
     if (QString(GetParam().name).contains("Failure")) {
-        EXPECT_TRUE(log.lines.contains(QStringLiteral("fail")))
-            << log.lines.join('\n').toStdString();
+        // A line that is the word alone, not any line mentioning it.
+        EXPECT_TRUE(log.lines().contains(QStringLiteral("fail")))
+            << log.lines().join('\n').toStdString();
         EXPECT_EQ(controller()->destinationLabels(), labels);
     }
 }

@@ -9,6 +9,7 @@
 #include "app/ui/DialogManager.h"
 #include "app/ui/dialogs/FooterMenu.h"
 #include "app/ui/dialogs/Options.h"
+#include "support/TestFiles.h"
 #include "widgets/Button.h"
 #include "widgets/ComboBox.h"
 
@@ -138,10 +139,7 @@ TEST_F(OptionsSoundTest, AMissingFilePlaysNothingAndTheScreenCarriesOn) {
 
 TEST_F(OptionsSoundTest, ABrokenFileStopsThePreviousSoundAndPlaysNothing) {
     QTemporaryDir broken;
-    QFile junk(broken.filePath(QStringLiteral("0.mp3")));
-    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-    junk.write(QByteArray(4096, '\x5a'));
-    junk.close();
+    ASSERT_TRUE(writeFile(broken.filePath(QStringLiteral("0.mp3")), QByteArray(4096, '\x5a')));
     launch();
     passSplash();
     goToOptions();

@@ -3,11 +3,9 @@
 // when the file refuses a save, the saved choice holds for the rest of the run.
 #include <sqlite3.h>
 
-#include <QByteArrayView>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <algorithm>
 #include <functional>
 #include <ostream>
 
@@ -16,34 +14,11 @@
 #include "app/ui/dialogs/Home.h"
 #include "app/ui/dialogs/Options.h"
 #include "storage/SqlConnectionManager.h"
+#include "support/LogCapture.h"
+#include "support/TestFiles.h"
 #include "widgets/ComboBox.h"
 
 namespace {
-
-// The lines of Torvel's debug log while it lives.
-class LogLines {
-public:
-    LogLines() {
-        active = &lines;
-        previous = qInstallMessageHandler(&LogLines::handler);
-    }
-    ~LogLines() {
-        qInstallMessageHandler(previous);
-        active = nullptr;
-    }
-    bool has(const QString& part) const {
-        return std::any_of(lines.cbegin(), lines.cend(),
-                           [&part](const QString& line) { return line.contains(part); });
-    }
-    QStringList lines;
-
-private:
-    static void handler(QtMsgType, const QMessageLogContext& context, const QString& message) {
-        if (active && QByteArrayView(context.category) == "torvel") active->append(message);
-    }
-    static inline QStringList* active = nullptr;
-    QtMessageHandler previous = nullptr;
-};
 
 // What lies at the settings file's path: its bytes, or for a directory its entries.
 QByteArray snapshot(const QString& path) {
@@ -82,9 +57,9 @@ public:
 TEST_P(UnreadableSettingsTest, RunsOnTheDefaultsAndNeverWritesTheFile) {
     GetParam().prepare(settingsPath());
     const QByteArray before = snapshot(settingsPath());
-    LogLines log;
+    LogCapture log{LogCapture::TorvelOnly};
     launch();
-    EXPECT_TRUE(log.has(QStringLiteral("options: the settings could not be read")));
+    EXPECT_TRUE(log.contains(QStringLiteral("options: the settings could not be read")));
     EXPECT_FALSE(options().storeReadable());
     expectEffective(500, 14, 6);
     EXPECT_EQ(Options::SELECTED_LANGUAGE, Options::ENG);
@@ -94,9 +69,9 @@ TEST_P(UnreadableSettingsTest, RunsOnTheDefaultsAndNeverWritesTheFile) {
     EXPECT_EQ(combos(), QStringList({"500m", "English", "Good Morning"}));
     choose(options().radiusCombo(), "1km");
     choose(options().ringtoneCombo(), "Train");
-    log.lines.clear();
+    log.clear();
     save();
-    EXPECT_TRUE(log.has(QStringLiteral("options: settings not saved")));
+    EXPECT_TRUE(log.contains(QStringLiteral("options: settings not saved")));
     EXPECT_EQ(manager().currentDialog(), &manager().home());
     expectEffective(1000, 13, 1);
     EXPECT_EQ(snapshot(settingsPath()), before);
@@ -121,11 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
     Files, UnreadableSettingsTest,
     ::testing::Values(UnreadableCase{"NotADatabase",
                                      [](const QString& path) {
-                                         QFile file(path);
-                                         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-                                         file.write(
-                                             "radius=4\nringtone=6\n"
-                                             "These are my settings, not a database.\n");
+                                         ASSERT_TRUE(
+                                             writeFile(path,
+                                                       "radius=4\nringtone=6\n"
+                                                       "These are my settings, not a database.\n"));
                                      }},
                       UnreadableCase{
                           "DirectoryInTheWay",
@@ -148,7 +122,7 @@ TEST_F(OptionsFixture, AFileThatRefusesTheSaveKeepsItsRowAndTheChoiceHoldsForThe
                   SQLITE_OK);
         sqlite3_close(db);
     }
-    LogLines log;
+    LogCapture log{LogCapture::TorvelOnly};
     launch();
     EXPECT_TRUE(options().storeReadable());
     passSplash();
@@ -156,7 +130,7 @@ TEST_F(OptionsFixture, AFileThatRefusesTheSaveKeepsItsRowAndTheChoiceHoldsForThe
     choose(options().radiusCombo(), "1km");
     save();
     EXPECT_TRUE(
-        log.has(QStringLiteral("options: the settings file did not take the new settings")));
+        log.contains(QStringLiteral("options: the settings file did not take the new settings")));
     EXPECT_EQ(storedSettings(), QList<int>({4, 6, 0, 0}));
     EXPECT_EQ(Options::SELECTED_RADIUS, 1000);
 

@@ -41,11 +41,6 @@ QList<int> OptionsFixture::storedSettings() {
             r.value("language").toInt()};
 }
 
-void OptionsFixture::pressFooter(ArtGroup* button) {
-    tap(button);
-    advance(kSettle);
-}
-
 void OptionsFixture::goToOptions() {
     pressFooter(manager().menu().options_btn);
     ASSERT_EQ(manager().currentDialog(), &options());

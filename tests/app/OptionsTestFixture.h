@@ -10,7 +10,6 @@
 
 class Options;
 class ComboBox;
-class ArtGroup;
 
 class OptionsFixture : public AppFixture {
 public:
@@ -24,7 +23,6 @@ public:
 
     // Through the footer menu; waits until the screen has arrived.
     void goToOptions();
-    void pressFooter(ArtGroup* button);
     // Taps the combo box and waits until its list is drawn.
     void openList(ComboBox& combo);
     // Taps the row with that label in the open list, dragging it into view

@@ -2,16 +2,17 @@
 // bad answer, the caches and the connection limit.
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
 #include <memory>
 
 #include "EventLoopWait.h"
 #include "LoopbackHttpServer.h"
+#include "PngTile.h"
 #include "TileAnswers.h"
 #include "map/HttpTileSource.h"
 #include "stage/DebugLog.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -19,34 +20,14 @@ using Response = LoopbackHttpServer::Response;
 
 const QString kKey = QStringLiteral("s3cr3t-key-0123456789");
 
-QByteArray pngTile(QColor colour) {
-    QImage image(256, 256, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-// Everything the process logs while the test runs, to prove the key stays out.
-QStringList* capturedLog = nullptr;
-void captureMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
-    if (capturedLog) capturedLog->append(message);
-}
-
 class HttpTileSourceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.start());
         ASSERT_TRUE(cacheDir.isValid());
-        capturedLog = &log;
-        previousHandler = qInstallMessageHandler(captureMessage);
     }
     void TearDown() override {
-        qInstallMessageHandler(previousHandler);
-        capturedLog = nullptr;
-        for (const QString& line : log)
+        for (const QString& line : log.lines())
             EXPECT_FALSE(line.contains(kKey))
                 << "the key leaked into the log: " << line.toStdString();
     }
@@ -66,8 +47,8 @@ protected:
 
     LoopbackHttpServer server;
     QTemporaryDir cacheDir;
-    QStringList log;
-    QtMessageHandler previousHandler = nullptr;
+    // Everything the process logs while the test runs, to prove the key stays out.
+    LogCapture log;
 };
 
 TEST_F(HttpTileSourceTest, DeliversADecodedTileAndIdentifiesItself) {
@@ -225,7 +206,8 @@ TEST_F(HttpTileSourceTest, LogsTheUrlWithoutTheKey) {
     EXPECT_FALSE(source->tileUrl({1, 0, 1}, false).toString().contains(kKey));
     EXPECT_TRUE(source->tileUrl({1, 0, 1}, true).toString().contains(kKey));
     // TearDown checks every line; this one must be there to be checked.
-    EXPECT_TRUE(log.filter(QStringLiteral("REDACTED")).size() >= 1) << log.join('\n').toStdString();
+    EXPECT_TRUE(log.lines().filter(QStringLiteral("REDACTED")).size() >= 1)
+        << log.lines().join('\n').toStdString();
 }
 
 }  // namespace

@@ -3,27 +3,17 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <QBuffer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <functional>
 
 #include "EventLoopWait.h"
+#include "PngTile.h"
 #include "TileAnswers.h"
 #include "map/MBTilesReader.h"
 #include "map/MBTilesTileSource.h"
+#include "support/TestFiles.h"
 
 namespace {
-
-QByteArray png(QColor colour) {
-    QImage image(256, 256, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 void exec(sqlite3* db, const char* sql) {
     char* error = nullptr;
@@ -68,21 +58,16 @@ protected:
                  "INSERT INTO metadata VALUES ('name', 'Test set'), ('format', 'png'),"
                  "('minzoom', '0'), ('maxzoom', '2'), ('bounds', '-180,-85,180,85');");
             // XYZ (1, 0, 0) is the north-west quarter: TMS row 1 of zoom 1.
-            insertTile(db, 1, 0, 1, png(Qt::red));
-            insertTile(db, 1, 1, 0, png(Qt::blue));  // XYZ (1, 1, 1), south-east
+            insertTile(db, 1, 0, 1, pngTile(Qt::red));
+            insertTile(db, 1, 1, 0, pngTile(Qt::blue));  // XYZ (1, 1, 1), south-east
             insertTile(db, 2, 0, 0, "this is not an image");
         });
     }
     QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
-    void writeFile(const QString& p, const QByteArray& bytes) const {
-        QFile f(p);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
     QByteArray goodBytes() const {
-        QFile f(good);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return f.readAll();
+        const QByteArray bytes = fileBytes(good);
+        EXPECT_FALSE(bytes.isEmpty()) << "cannot read " << good.toStdString();
+        return bytes;
     }
 
     QTemporaryDir dir;
@@ -127,8 +112,8 @@ TEST_F(MBTilesTest, ZoomRangeComesFromTheTilesWhenMetadataIsSilent) {
     const QString p = path("nometa.mbtiles");
     writeDatabase(p, "CREATE TABLE tiles (zoom_level, tile_column, tile_row, tile_data);",
                   [](sqlite3* db) {
-                      insertTile(db, 3, 1, 1, png(Qt::red));
-                      insertTile(db, 7, 1, 1, png(Qt::red));
+                      insertTile(db, 3, 1, 1, pngTile(Qt::red));
+                      insertTile(db, 7, 1, 1, pngTile(Qt::red));
                   });
     MBTilesReader reader;
     ASSERT_TRUE(reader.openFile(p)) << reader.errorString().toStdString();
@@ -145,12 +130,12 @@ TEST_F(MBTilesTest, RejectsFilesThatAreNoRasterTileSet) {
         {"missing file", [&] { return path("nowhere.mbtiles"); }},
         {"text file",
          [&] {
-             writeFile(path("text.mbtiles"), "hello, I am not a database\n");
+             EXPECT_TRUE(writeFile(path("text.mbtiles"), "hello, I am not a database\n"));
              return path("text.mbtiles");
          }},
         {"empty file",
          [&] {
-             writeFile(path("empty.mbtiles"), "");
+             EXPECT_TRUE(writeFile(path("empty.mbtiles"), ""));
              return path("empty.mbtiles");
          }},
         {"database without tiles",
@@ -169,7 +154,7 @@ TEST_F(MBTilesTest, RejectsFilesThatAreNoRasterTileSet) {
          [&] {
              QByteArray bytes = goodBytes();
              bytes.replace(0, 16, QByteArray(16, 'x'));
-             writeFile(path("header.mbtiles"), bytes);
+             EXPECT_TRUE(writeFile(path("header.mbtiles"), bytes));
              return path("header.mbtiles");
          }},
     };

@@ -1,28 +1,5 @@
 #include "MapViewFixture.h"
 
-namespace {
-MapLog* active = nullptr;
-}
-
-MapLog::MapLog() : previous_(qInstallMessageHandler(&MapLog::handler)) {
-    active = this;
-}
-
-MapLog::~MapLog() {
-    qInstallMessageHandler(previous_);
-    active = nullptr;
-}
-
-void MapLog::handler(QtMsgType, const QMessageLogContext&, const QString& message) {
-    if (active) active->lines_ << message;
-}
-
-bool MapLog::contains(const QString& fragment) const {
-    for (const QString& l : lines_)
-        if (l.contains(fragment)) return true;
-    return false;
-}
-
 void MapViewFixture::attachReady() {
     attach();
     scheduler().advance(0);

@@ -1,26 +1,11 @@
 #pragma once
 // A map view of the Home screen's size on a fresh stage, fed by a scripted
-// tile source, with helpers to drive the pointer and to read the log.
+// tile source, with helpers to drive the pointer.
 #include <gtest/gtest.h>
-
-#include <QStringList>
 
 #include "ScriptedTileSource.h"
 #include "map/MapView.h"
 #include "stage/Runtime.h"
-
-class MapLog {
-public:
-    MapLog();
-    ~MapLog();
-    const QStringList& lines() const { return lines_; }
-    bool contains(const QString& fragment) const;
-
-private:
-    static void handler(QtMsgType, const QMessageLogContext&, const QString&);
-    QStringList lines_;
-    QtMessageHandler previous_;
-};
 
 class MapViewFixture : public ::testing::Test {
 protected:

@@ -10,6 +10,7 @@
 #include "map/MapMarker.h"
 #include "map/WebMercator.h"
 #include "stage/InputEvents.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ TEST_F(HeldMapViewTest, AnswersToTilesItDidNotAskForAreIgnored) {
 
 TEST_F(HeldMapViewTest, SettingsAreTakenBeforeTheFirstAttachOnlyAndTheKeyIsNeverLogged) {
     const QString key = QString(86, QLatin1Char('k')).replace(0, 6, QStringLiteral("SECRET"));
-    MapLog log;
+    LogCapture log;
     EXPECT_TRUE(map.setSiteAddress(QStringLiteral("https://torvel.example")));
     EXPECT_TRUE(map.setKey(key));
     EXPECT_TRUE(map.setSensor(true));
@@ -124,7 +125,7 @@ TEST_F(HeldMapViewTest, EveryOperationFailsWithALoggedErrorBeforeReadyAndWorksAf
         if (attached) attach();
         for (const auto& op : operations) {
             SCOPED_TRACE(std::string(op.name) + (attached ? " (loading)" : " (never attached)"));
-            MapLog log;
+            LogCapture log;
             EXPECT_FALSE(op.run(map));
             EXPECT_TRUE(log.contains(QStringLiteral("%1 refused").arg(op.name)));
         }
@@ -185,7 +186,7 @@ TEST_F(MapViewFixture, ZoomIsKeptInsideTheRangeOfLevels) {
     EXPECT_EQ(map.zoom(), MapView::kMinZoom);
     map.setCenter(kFlorence, 40);
     EXPECT_EQ(map.zoom(), MapView::kMaxZoom);
-    MapLog log;
+    LogCapture log;
     EXPECT_FALSE(map.setZoom(std::nan("")));
     EXPECT_EQ(map.zoom(), MapView::kMaxZoom);
 }

@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFile>
 #include <QTimer>
 
 #include <memory>
@@ -13,6 +12,8 @@
 
 #include "LoopbackHttpServer.h"
 #include "map/NominatimGeocoder.h"
+#include "support/LogCapture.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -22,8 +23,7 @@ constexpr int kGuardMs = 10000;  // only reached if something hangs
 const QString kKey = QStringLiteral("s3cr3t-K3y+with/odd=chars&more");
 
 QByteArray answerFile(const char* name) {
-    QFile f(QStringLiteral(TORVEL_TEST_DATA "/nominatim/") + QLatin1String(name));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return fileBytes(QStringLiteral(TORVEL_TEST_DATA "/nominatim/") + QLatin1String(name));
 }
 
 // Records what the geocoder answered and lets a test wait for it.
@@ -288,26 +288,21 @@ TEST_F(NominatimGeocoderTest, DestroyedGeocoderAnswersNothing) {
     EXPECT_EQ(answers, 0);
 }
 
-// Everything the geocoder writes to the log while it works, failures included.
-QStringList* capturedLog = nullptr;
-void captureMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
-    if (capturedLog) capturedLog->append(message);
-}
-
 TEST_F(NominatimGeocoderTest, KeyNeverReachesTheLog) {
     QStringList log;
-    capturedLog = &log;
-    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
-    const QList<Response> responses{Response::ok(answerFile("several.in.json")), Response::withStatus(401),
-                                    Response::ok("garbage")};
-    for (const Response& response : responses) {
-        server.setResponse(QStringLiteral("/search"), response);
-        answers = 0;
-        geocoder->geocode(QStringLiteral("Firenze"));
-        waitForAnswer();
+    {
+        // Everything the geocoder writes to the log while it works, failures included.
+        const LogCapture capture;
+        const QList<Response> responses{Response::ok(answerFile("several.in.json")),
+                                        Response::withStatus(401), Response::ok("garbage")};
+        for (const Response& response : responses) {
+            server.setResponse(QStringLiteral("/search"), response);
+            answers = 0;
+            geocoder->geocode(QStringLiteral("Firenze"));
+            waitForAnswer();
+        }
+        log = capture.lines();
     }
-    qInstallMessageHandler(previous);
-    capturedLog = nullptr;
     ASSERT_FALSE(log.isEmpty()) << "nothing was logged, so nothing was checked";
     for (const QString& line : log) {
         EXPECT_FALSE(line.contains(kKey)) << line.toStdString();

@@ -5,21 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include "map/NominatimReader.h"
+#include "support/TestFiles.h"
 
 namespace {
 
 const QString kDir = QStringLiteral(TORVEL_TEST_DATA "/nominatim/");
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // The outcome as canonical JSON; the error wording is left out on purpose.
 QByteArray describe(const NominatimReader::Outcome& outcome) {
@@ -50,16 +45,15 @@ TEST(NominatimReaderGolden, EveryStoredAnswerReadsAsExpected) {
     ASSERT_FALSE(names.isEmpty()) << "no answers under " << kDir.toStdString();
     const bool update = qEnvironmentVariableIntValue("TORVEL_UPDATE_GOLDEN") == 1;
     for (const QString& name : names) {
-        const QByteArray got = describe(NominatimReader::read(readFile(kDir + name + ".in.json")));
+        const QByteArray got = describe(NominatimReader::read(fileBytes(kDir + name + ".in.json")));
         const QString outPath = kDir + name + ".out.json";
         if (update) {
-            QFile out(outPath);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            out.write(got);
+            ASSERT_TRUE(writeFile(outPath, got));
             continue;
         }
         // Re-serialise the expectation so that only content, not layout, counts.
-        const QByteArray want = QJsonDocument::fromJson(readFile(outPath)).toJson(QJsonDocument::Indented);
+        const QByteArray want =
+            QJsonDocument::fromJson(fileBytes(outPath)).toJson(QJsonDocument::Indented);
         EXPECT_EQ(got.toStdString(), want.toStdString()) << "answer " << name.toStdString();
     }
 }
@@ -73,7 +67,7 @@ TEST(NominatimReader, ServiceErrorMessageBecomesTheReason) {
 
 TEST(NominatimReader, EveryPrefixOfAnAnswerFailsCleanly) {
     // A connection cut anywhere must give a failure, never a partial list.
-    const QByteArray whole = readFile(kDir + "several.in.json").trimmed();
+    const QByteArray whole = fileBytes(kDir + "several.in.json").trimmed();
     ASSERT_FALSE(whole.isEmpty());
     for (qsizetype n = 0; n < whole.size(); ++n) {
         const auto outcome = NominatimReader::read(whole.left(n));

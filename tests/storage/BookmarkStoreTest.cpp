@@ -11,9 +11,9 @@
 #include <limits>
 #include <ostream>
 
-#include "LogCapture.h"
 #include "StorageFiles.h"
 #include "storage/SqlConnectionManagerBookmarks.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    LogCapture log;
+    LogCapture log{LogCapture::TorvelOnly};
     SqlConnectionManagerBookmarks store{dir.path()};
 };
 

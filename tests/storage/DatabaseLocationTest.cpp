@@ -7,9 +7,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "LogCapture.h"
 #include "StorageFiles.h"
 #include "storage/DatabaseLocation.h"
+#include "support/LogCapture.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ protected:
     QString fallback() const { return dir.filePath("data/torvel"); }
 
     QTemporaryDir dir;
-    LogCapture log;
+    LogCapture log{LogCapture::TorvelOnly};
 };
 
 TEST_F(DatabaseLocationChoice, WritablePreferredDirectoryIsUsedAndLeftClean) {
@@ -31,7 +32,7 @@ TEST_F(DatabaseLocationChoice, WritablePreferredDirectoryIsUsedAndLeftClean) {
 }
 
 TEST_F(DatabaseLocationChoice, UnusablePreferredDirectoryFallsBackAndCreatesIt) {
-    writeFile(dir.filePath("plain-file"), "not a directory");
+    ASSERT_TRUE(writeFile(dir.filePath("plain-file"), "not a directory"));
     // Paths no one can create a file in, root included.
     for (const QString& preferred : {dir.filePath("plain-file"), dir.filePath("plain-file/sub"),
                                      dir.filePath("missing"), QString()}) {
@@ -43,10 +44,10 @@ TEST_F(DatabaseLocationChoice, UnusablePreferredDirectoryFallsBackAndCreatesIt) 
 }
 
 TEST_F(DatabaseLocationChoice, FallbackThatCannotBeCreatedIsLogged) {
-    writeFile(dir.filePath("plain-file"), "not a directory");
+    ASSERT_TRUE(writeFile(dir.filePath("plain-file"), "not a directory"));
     const QString impossible = dir.filePath("plain-file/data");
     EXPECT_EQ(DatabaseLocation::choose(QString(), impossible), impossible);
-    EXPECT_TRUE(log.has("Storage: ")) << log.lines().join('\n').toStdString();
+    EXPECT_TRUE(log.hasPrefix("Storage: ")) << log.lines().join('\n').toStdString();
 }
 
 TEST(DatabaseLocation, ApplicationDirectoryHereIsTheTestBinarysWhenWritable) {

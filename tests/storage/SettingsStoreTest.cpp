@@ -6,9 +6,10 @@
 #include <QTemporaryDir>
 #include <ostream>
 
-#include "LogCapture.h"
 #include "StorageFiles.h"
 #include "storage/SqlConnectionManager.h"
+#include "support/LogCapture.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    LogCapture log;
+    LogCapture log{LogCapture::TorvelOnly};
 };
 
 TEST_F(SettingsStore, FirstStartCreatesTheFileWithTheDefaultRow) {
@@ -147,7 +148,7 @@ TEST_F(SettingsStore, AListOfTheWrongLengthIsRefusedAndLogged) {
          {QList<int>{}, QList<int>{1, 2, 3}, QList<int>{1, 2, 3, 4, 5}}) {
         log.clear();
         store.inserResults(values);
-        EXPECT_TRUE(log.has("Create Error: ")) << values.size();
+        EXPECT_TRUE(log.hasPrefix("Create Error: ")) << values.size();
         EXPECT_EQ(*store.sqlresult, QList<QVariantMap>{settingsRow(5, 5, 1, 1)});
     }
     EXPECT_EQ(fileBytes(path()), before);

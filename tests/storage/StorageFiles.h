@@ -1,7 +1,6 @@
 #pragma once
 // Helpers for the storage tests: build a database file the way a user's file
-// might look, read one back without going through the stores, snapshot files.
-#include <QByteArray>
+// might look, read one back without going through the stores, list a directory.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,7 +13,5 @@ void makeDatabase(const QString& path, const QStringList& statements);
 // (NULL invalid, integers qlonglong, reals double, text QString).
 QList<QVariantMap> queryFile(const QString& path, const QString& sql);
 
-QByteArray fileBytes(const QString& path);
-void writeFile(const QString& path, const QByteArray& bytes);
 // Names in `dir`, hidden ones included, sorted.
 QStringList dirEntries(const QString& dir);

@@ -16,6 +16,7 @@
 
 #include "StorageFiles.h"
 #include "StorageProbe.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -50,8 +51,8 @@ void PrintTo(const FailureCase& c, std::ostream* os) {
 }
 
 void notADatabase(const QString&, const QString& file) {
-    writeFile(file,
-              QByteArray("Shopping: milk, eggs; don't forget the 'good' bread\n").repeated(40));
+    ASSERT_TRUE(writeFile(
+        file, QByteArray("Shopping: milk, eggs; don't forget the 'good' bread\n").repeated(40)));
 }
 
 std::function<void(const QString&, const QString&)> database(QStringList statements) {

@@ -10,6 +10,7 @@
 #include "stage/Renderer.h"
 #include "stage/Shape.h"
 #include "stage/TextField.h"
+#include "support/LogCapture.h"
 #include "widgets/ListEvent.h"
 #include "widgets/ListItem.h"
 

@@ -2,11 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include "WidgetFixture.h"
 #include "stage/ArtLibrary.h"
+#include "support/LogCapture.h"
+#include "support/TestFiles.h"
 #include "widgets/Button.h"
 #include "widgets/CheckBox.h"
 #include "widgets/CircleLoader.h"
@@ -27,9 +28,8 @@ TEST_F(WidgetTest, ControlsWithoutTheirPartsComeUpAndSayWhatIsMissing) {
         "<rect x=\"0\" y=\"0\" width=\"10\" height=\"10\" fill=\"#000\"/></svg>";
     for (const char* asset : {"Title", "Label", "Button", "ComboBox", "TextInput", "CheckBox",
                               "CircleLoader", "ListItem", "ListDialog", "ListPicker", "Footer"}) {
-        QFile f(QDir(dir.path()).filePath(QString::fromLatin1(asset) + ".svg"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bare);
+        ASSERT_TRUE(
+            writeFile(QDir(dir.path()).filePath(QString::fromLatin1(asset) + ".svg"), bare));
     }
     ArtLibrary::setDirectory(dir.path());
     LogCapture log;

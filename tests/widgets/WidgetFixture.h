@@ -4,24 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QPointF>
-#include <QStringList>
 
 #include "stage/Runtime.h"
 
 class DisplayObject;
-
-// Collects the debug log while it lives.
-class LogCapture {
-public:
-    LogCapture();
-    ~LogCapture();
-    bool contains(const QString& fragment) const;
-
-private:
-    static void handler(QtMsgType, const QMessageLogContext&, const QString&);
-    QStringList lines_;
-    QtMessageHandler previous_;
-};
 
 class WidgetTest : public ::testing::Test {
 protected:

@@ -4,12 +4,12 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdlib>
 
 #include "stage/sound/Mp3Decoder.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -59,9 +59,7 @@ TEST_P(Mp3DecoderBadFileTest, ReportsAnError) {
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QString::fromLatin1(bad.name));
     if (!bad.content.isNull()) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bad.content);
+        ASSERT_TRUE(writeFile(path, bad.content));
     }
     auto result = Mp3Decoder::decode(path);
     ASSERT_TRUE(std::holds_alternative<SoundError>(result)) << bad.name;
@@ -94,15 +92,11 @@ TEST(Mp3DecoderTest, ReportsADirectoryAsNotAFile) {
 // The first half of the tone, cut in the middle of a frame, as a download or a
 // full disk would leave it: what is there decodes, the rest is simply missing.
 TEST(Mp3DecoderTest, DecodesATruncatedFileUpToWhereItEnds) {
-    QFile tone(kTone);
-    ASSERT_TRUE(tone.open(QIODevice::ReadOnly));
-    const QByteArray bytes = tone.readAll();
+    const QByteArray bytes = fileBytes(kTone);
+    ASSERT_FALSE(bytes.isEmpty()) << "cannot read " << kTone.toStdString();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("cut.mp3"));
-    QFile cut(path);
-    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
-    cut.write(bytes.left(bytes.size() / 2 + 7));
-    cut.close();
+    ASSERT_TRUE(writeFile(path, bytes.left(bytes.size() / 2 + 7)));
 
     auto result = Mp3Decoder::decode(path);
     ASSERT_TRUE(std::holds_alternative<PcmAudio>(result));

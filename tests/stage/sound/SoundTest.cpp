@@ -3,12 +3,12 @@
 // failures that come back to the caller without anything being played.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <limits>
 
 #include "stage/sound/SilentSoundOutput.h"
 #include "stage/sound/Sound.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -16,10 +16,10 @@ const QString kTone = QStringLiteral(TORVEL_TEST_DATA "/sound/tone.mp3");
 
 class SoundTest : public ::testing::Test {
 protected:
-    QString writeFile(const char* name, const QByteArray& content) {
+    // The path of a new file in the test's directory holding `content`.
+    QString fileWith(const char* name, const QByteArray& content) {
         const QString path = dir.filePath(QString::fromLatin1(name));
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly)) file.write(content);
+        EXPECT_TRUE(writeFile(path, content));
         return path;
     }
 
@@ -109,8 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SoundTest, MissingAndBrokenFilesAreReportedAndPlayNothing) {
     const QString files[] = {
         dir.filePath(QStringLiteral("missing.mp3")),
-        writeFile("empty.mp3", QByteArray("")),
-        writeFile("broken.mp3", QByteArray(8192, 'x')),
+        fileWith("empty.mp3", QByteArray("")),
+        fileWith("broken.mp3", QByteArray(8192, 'x')),
     };
     for (const QString& path : files) {
         const auto error = sound.load(path);

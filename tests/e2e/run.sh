@@ -1,0 +1,250 @@
+#!/usr/bin/env bash
+# End-to-end run of Torvel: the release program in a real X window (Xvfb),
+# driven with xdotool as a user would drive it, and judged by its log, by the
+# colours on the screen and, online, by the server's access log.
+#
+#   offline  the built-in map and gazetteer, the bundled Pistoia - Firenze ride
+#            replayed: splash, a typed address, Find, Next, the arrival with its
+#            ringtone and overlay, OK.
+#   online   the same trip with the tiles and the geocoder served by nginx on
+#            loopback and the position from gpsd fed by gpsfake.
+#
+# Screenshots and the logs go to build/e2e/. Ends with "N passed, M failed" and
+# exits non-zero on any failure. Environment: TORVEL_BUILD (default
+# build/release), TORVEL_E2E_SECONDS (limit of the whole run, default 240).
+set -uo pipefail
+
+HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+ROOT=$(cd "$HERE/../.." && pwd)
+BUILD=${TORVEL_BUILD:-$ROOT/build/release}
+TORVEL=$BUILD/bin/torvel
+TRACK=$BUILD/share/torvel/tracks/pistoia-firenze.gpx
+SHOTS=$ROOT/build/e2e
+MAP_KEY=e2e-secret-key
+DESTINATION="Firenze Santa Maria Novella"
+
+# One limit over everything, so that a hung window or daemon cannot hold up CI.
+if [ -z "${TORVEL_E2E_LIMITED:-}" ]; then
+  TORVEL_E2E_LIMITED=1 exec timeout --kill-after=20 "${TORVEL_E2E_SECONDS:-240}" bash "$0" "$@"
+fi
+
+# shellcheck source=tests/e2e/lib.sh
+source "$HERE/lib.sh"
+SCENARIO=setup
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/torvel-e2e.XXXXXX")
+finish() {
+  local status=$?
+  trap - EXIT TERM INT HUP
+  stop_all
+  rm -rf "$WORK"
+  echo "$PASSED passed, $FAILED failed"
+  ((FAILED == 0 && status == 0)) || exit 1
+  exit 0
+}
+trap finish EXIT
+trap 'fail "stopped by a signal or the time limit"; show_log_tail; exit 1' TERM INT HUP
+
+# --- The environment -------------------------------------------------------------
+
+# Nothing of the user's own: caches, settings and databases live in WORK.
+export HOME=$WORK/home XDG_CACHE_HOME=$WORK/cache XDG_DATA_HOME=$WORK/data
+export XDG_CONFIG_HOME=$WORK/config XDG_RUNTIME_DIR=$WORK/runtime
+mkdir -p "$HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$SHOTS"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=xcb LANG=C.UTF-8 LC_ALL=C.UTF-8
+unset WAYLAND_DISPLAY http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY
+unset TORVEL_MAP_SOURCE TORVEL_GEOCODER TORVEL_POSITION_SOURCE TORVEL_MAP_KEY TORVEL_ARCH
+unset TORVEL_LOG_FILE TORVEL_DATABASE_DIR TORVEL_WINDOW_SIZE
+export no_proxy=127.0.0.1,localhost NO_PROXY=127.0.0.1,localhost
+# gpsfake starts gpsd, which Debian installs in sbin.
+export PATH=$PATH:/usr/sbin:/sbin
+
+missing=()
+for tool in Xvfb xdpyinfo xdotool xwininfo import convert nginx gpsfake gpsd python3 setsid; do
+  command -v "$tool" >/dev/null || missing+=("$tool")
+done
+check "the tools are installed (scripts/setup.sh)" test ${#missing[@]} -eq 0 || echo "missing: ${missing[*]}"
+check "the release build holds the program and the demonstration ride" test -x "$TORVEL" -a -f "$TRACK" ||
+  exit 1
+
+display_up() { xdpyinfo -display "$1" >/dev/null 2>&1; }
+start_display() {
+  local d
+  for d in 90 91 92 93 94 95 96 97 98 99; do
+    [ -e "/tmp/.X$d-lock" ] || [ -e "/tmp/.X11-unix/X$d" ] && continue
+    start_group XVFB "$WORK/xvfb-$d.log" Xvfb ":$d" -screen 0 600x900x24 -nolisten tcp
+    if wait_for 10 display_up ":$d"; then
+      export DISPLAY=:$d
+      return 0
+    fi
+    stop_group "$XVFB_PID"
+  done
+  return 1
+}
+check "Xvfb runs on a free display" start_display || exit 1
+
+# --- One trip through the window --------------------------------------------------
+
+# start_torvel ARGS...: a fresh Torvel with its own databases and log.
+start_torvel() {
+  TORVEL_LOG=$WORK/$SCENARIO/torvel.log
+  mkdir -p "$WORK/$SCENARIO/db"
+  start_group TORVEL "$WORK/$SCENARIO/stderr.log" "$TORVEL" \
+    --database-dir="$WORK/$SCENARIO/db" --log-file="$TORVEL_LOG" --window-size=480x800 "$@"
+}
+
+# drive_trip MAP_READY_PATTERN SENSOR_PATTERN [BEFORE_NEXT]: from the splash to
+# the arrival and OK. Stops at the first step that fails: the rest depends on it.
+drive_trip() {
+  local map_ready=$1 sensor=$2 before_next=${3:-}
+  check "the window appears" wait_for 20 find_window || return 1
+
+  # Points in design units of the 480 x 800 surface.
+  tap 240 400
+  check "a tap on the splash brings Home" wait_log 15 'screens: switching to Home' || return 1
+  check "Home comes to rest with its Find button" wait_pixel 10 blue 340 110 || return 1
+
+  tap 160 125
+  type_text "$DESTINATION"
+  tap 395 125
+  check "Find brings up the map" wait_log 60 "$map_ready" || return 1
+  check "the search follows by itself and puts the pin on the destination, with Next" \
+    wait_pixel 20 blue 240 305 228 320 310 650 || return 1
+  check "the address has a single answer, so no list is offered" \
+    eval '! log_has "screens: a list opens on Home"' || return 1
+
+  if [ -n "$before_next" ]; then "$before_next" || return 1; fi
+  tap 379 661
+  check "Next starts the trip on Check" wait_log 10 'screens: switching to Check' || return 1
+  check "the position source starts with the trip map" wait_log 30 "$sensor" || return 1
+
+  check "the arrival loops the ringtone (100 loops, volume 2)" \
+    wait_log 120 'sound: playing [0-9]+\.mp3 on channel [0-9]+ - 100 loops at volume 2$' || return 1
+  check "the arrival overlay is announced" wait_log 5 "footer menu hides for Check's message" || return 1
+  # The bell and OK in blue, the top of the screen without the title bar.
+  check "the arrival overlay covers the screen" wait_pixel 10 blue 195 235 170 615 -a light 300 20 ||
+    return 1
+  screenshot "$SHOTS/$SCENARIO-arrival.png"
+  check "a screenshot of the arrival is kept" test -s "$SHOTS/$SCENARIO-arrival.png"
+
+  tap 240 629
+  check "OK stops the ringtone" wait_log 5 'sound: stopped channel [0-9]+' || return 1
+  check "OK takes the overlay away" wait_log 5 "footer menu returns after Check's message" || return 1
+  # Check's title bar back at the top, the map beneath the texts.
+  check "Check is shown again" wait_pixel 10 blue 300 20 -a light 60 240 || return 1
+  screenshot "$SHOTS/$SCENARIO-after-ok.png"
+  check "OK ends the alarm: one ringtone played and stopped" \
+    test "$(grep -c 'sound: playing' "$TORVEL_LOG")" -eq 1 -a "$(grep -c 'sound: stopped' "$TORVEL_LOG")" -eq 1
+}
+
+# run_scenario NAME FUNCTION: one scenario with its PASS/FAIL lines and, when
+# something failed, the end of its log; everything it started is stopped after.
+run_scenario() {
+  SCENARIO=$1
+  SCENARIO_FAILED=0
+  TORVEL_LOG=$WORK/$1/torvel.log
+  mkdir -p "$WORK/$1"
+  echo "== $1 =="
+  WIN=
+  "$2"
+  if ((SCENARIO_FAILED)) && [ -n "$WIN" ] && screenshot "$SHOTS/$1-failed.png"; then
+    echo "the screen at the failure: $SHOTS/$1-failed.png"
+  fi
+  stop_group "${TORVEL_PID:-}"
+  TORVEL_PID=
+  cp "$TORVEL_LOG" "$SHOTS/$1.log" 2>/dev/null
+  if ((SCENARIO_FAILED)); then show_log_tail; fi
+  stop_all_but_display
+}
+
+stop_all_but_display() {
+  local keep=() pid
+  for pid in "${STARTED_GROUPS[@]}"; do
+    if [ "$pid" = "$XVFB_PID" ]; then keep+=("$pid"); else stop_group "$pid"; fi
+  done
+  STARTED_GROUPS=("${keep[@]}")
+}
+
+# --- Offline ----------------------------------------------------------------------
+
+offline_trip() {
+  # About 35 s of riding for the half-hour track.
+  start_torvel --position-source="replay:$TRACK,speed=50"
+  drive_trip 'gazetteer: [0-9]+ places loaded' 'replay: .*pistoia-firenze\.gpx.* [0-9]+ fixes'
+}
+
+# --- Online, on loopback ----------------------------------------------------------
+
+port_open() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+start_nginx() {
+  local dir=$WORK/nginx
+  mkdir -p "$dir/www" "$dir/temp" "$dir/logs"
+  NGINX_PORT=$(free_port)
+  # One plain map tile for every address: a pale ground with a grid.
+  convert -size 256x256 xc:'#e3eee0' -fill none -stroke '#b4c9ad' -strokewidth 2 \
+    -draw 'line 0,1 255,1' -draw 'line 1,0 1,255' "$dir/www/tile.png" || return 1
+  cp "$HERE/data/search-firenze-smn.json" "$dir/www/search.json"
+  cat >"$dir/nginx.conf" <<EOF
+# One process, running as whoever runs the test, with every path in its folder.
+daemon off;
+master_process off;
+worker_processes 1;
+pid $dir/nginx.pid;
+error_log $dir/logs/error.log;
+events { worker_connections 64; }
+http {
+  log_format e2e '"\$request" "\$http_user_agent" \$status';
+  access_log $dir/logs/access.log e2e;
+  client_body_temp_path $dir/temp/body;
+  proxy_temp_path $dir/temp/proxy;
+  fastcgi_temp_path $dir/temp/fastcgi;
+  uwsgi_temp_path $dir/temp/uwsgi;
+  scgi_temp_path $dir/temp/scgi;
+  types { image/png png; application/json json; }
+  server {
+    listen 127.0.0.1:$NGINX_PORT;
+    root $dir/www;
+    location /tiles/ { try_files /tile.png =404; }
+    location = /search { try_files /search.json =404; }
+  }
+}
+EOF
+  start_group NGINX "$dir/logs/stdout.log" nginx -p "$dir" -c "$dir/nginx.conf" -e "$dir/logs/error.log"
+  wait_for 10 port_open "$NGINX_PORT"
+}
+
+# gpsd on its own port, fed once through the approach to Firenze; started just
+# before Next, as the trip map connects to it as soon as it is ready.
+launch_gpsfake() {
+  start_group GPSFAKE "$WORK/gpsfake.log" gpsfake -P "$GPSD_PORT" -1 -q -c 0.4 \
+    "$HERE/data/approach-firenze.nmea"
+  check "gpsfake's gpsd listens on 127.0.0.1:$GPSD_PORT" wait_for 15 port_open "$GPSD_PORT"
+}
+
+online_trip() {
+  check "nginx serves tiles and the geocoder on 127.0.0.1" start_nginx || return
+  GPSD_PORT=$(free_port)
+  start_torvel --map-source="http:http://127.0.0.1:$NGINX_PORT/tiles/{z}/{x}/{y}.png?key={key}" \
+    --geocoder="nominatim:http://127.0.0.1:$NGINX_PORT" \
+    --position-source="gpsd:127.0.0.1:$GPSD_PORT" --map-key="$MAP_KEY"
+  drive_trip 'geocoder: GET "?http://127\.0\.0\.1:[0-9]+/search\?' "gpsd: connected to \"?127\.0\.0\.1:$GPSD_PORT" \
+    launch_gpsfake || return
+
+  local access=$WORK/nginx/logs/access.log
+  check "the geocoder found one place" log_has 'geocoder: 1 places'
+  check "the built-in gazetteer was not used" eval '! log_has "gazetteer:"'
+  check "tiles were fetched from nginx with Torvel's User-Agent" \
+    grep -Eq '^"GET /tiles/[0-9]+/[0-9]+/[0-9]+\.png[^"]*" "Torvel/[^"]*" 200$' "$access"
+  check "the address was searched at /search (jsonv2) with Torvel's User-Agent" \
+    grep -Eq '^"GET /search\?q=Firenze[^"]*format=jsonv2[^"]*" "Torvel/[^"]*" 200$' "$access"
+  check "the key reached the tile server and the geocoder" \
+    eval "grep -Eq '^\"GET /tiles/.*key=$MAP_KEY' '$access' && grep -Eq '^\"GET /search.*key=$MAP_KEY' '$access'"
+  check "the key never appears in Torvel's log" \
+    eval "! grep -qF '$MAP_KEY' '$TORVEL_LOG' '$WORK/$SCENARIO/stderr.log'"
+  cp "$access" "$SHOTS/online-access.log"
+}
+
+run_scenario offline offline_trip
+run_scenario online online_trip
