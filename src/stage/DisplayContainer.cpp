@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "stage/DebugLog.h"
+#include "stage/Stage.h"
 
 namespace {
 // The subtree in pre-order, collected up front: listeners may change the tree.
@@ -54,7 +55,8 @@ bool DisplayContainer::addChildAt(DisplayObject* child, int index) {
     index = std::min(index, numChildren());
     children_.insert(children_.begin() + index, child);
     child->parent_ = this;
-    child->invalidateContent();
+    // The child itself is unchanged: a screen coming back keeps its cached image.
+    child->invalidatePlacement();
 
     Event added(Event::ADDED, true);
     child->dispatchEvent(added);
@@ -62,7 +64,10 @@ bool DisplayContainer::addChildAt(DisplayObject* child, int index) {
     // added-to-stage listener may be filling it before its own turn comes.
     const DisplayObject* top = this;
     while (top->parent()) top = top->parent();
-    if (top->isOnStage()) notifyStage(child, true);
+    if (top->isOnStage()) {
+        notifyStage(child, true);
+        static_cast<Stage*>(const_cast<DisplayObject*>(top))->requestRepaint();
+    }
     return true;
 }
 

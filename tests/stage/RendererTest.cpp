@@ -89,3 +89,19 @@ TEST_F(StageTest, RepaintIsRequestedOnlyWhenSomethingChanged) {
     a.setX(5);
     EXPECT_TRUE(stage().needsRepaint());
 }
+
+TEST_F(StageTest, ACachedScreenComingBackIsNotRedrawn) {
+    DisplayContainer screen;
+    Square content(0, 0, 100, 100, Qt::blue);
+    screen.addChild(&content);
+    screen.setCacheAsBitmap(true);
+    stage().addChild(&screen);
+    render(stage(), QSize(480, 800));
+    stage().removeChild(&screen);
+    render(stage(), QSize(480, 800));
+    stage().addChild(&screen);
+    EXPECT_TRUE(stage().needsRepaint());
+    const QImage back = render(stage(), QSize(480, 800));
+    EXPECT_EQ(Renderer::cacheRedrawCount(), 0);
+    EXPECT_EQ(back.pixelColor(50, 50), QColor(Qt::blue));
+}

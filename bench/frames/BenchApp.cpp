@@ -1,0 +1,108 @@
+#include "BenchApp.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFont>
+#include <QFontDatabase>
+#include <QPainter>
+#include <cstdio>
+
+#include "app/Globals.h"
+#include "app/Torvel.h"
+#include "app/ui/DialogManager.h"
+#include "app/ui/dialogs/Check.h"
+#include "app/ui/dialogs/FooterMenu.h"
+#include "app/ui/dialogs/Options.h"
+#include "doubles/ScriptedGeocoder.h"
+#include "doubles/ScriptedPositionSensor.h"
+#include "doubles/ScriptedTileSource.h"
+#include "stage/ArtLibrary.h"
+#include "stage/Renderer.h"
+
+namespace {
+// Every run stands for a fresh process.
+void resetClassLevelValues() {
+    Globals::resetForTest();
+    Options::resetForTest();
+    FooterMenu::resetForTest();
+}
+}  // namespace
+
+void BenchApp::registerFonts(const QString& shareDir) {
+    const QDir fonts(shareDir + QStringLiteral("/fonts"));
+    for (const QString& f : fonts.entryList({QStringLiteral("*.ttf")}))
+        if (QFontDatabase::addApplicationFont(fonts.absoluteFilePath(f)) < 0)
+            std::fprintf(stderr, "font: cannot load %s\n", qPrintable(f));
+    QFont::insertSubstitution(QStringLiteral("Droid Sans"), QStringLiteral("Open Sans"));
+}
+
+BenchApp::BenchApp(const QString& shareDir, QSize device)
+    : device_(device, QImage::Format_ARGB32_Premultiplied) {
+    ArtLibrary::setDirectory(shareDir + QStringLiteral("/art"));
+    runtime_ = std::make_unique<Runtime>();
+    runtime_->application().onExit = [](int) {};
+    runtime_->setSoundOutput(&sound_);
+
+    services_.dataDirectory = dataDir_.path();
+    services_.mediaDirectory = shareDir + QStringLiteral("/media");
+    services_.makeTileSource = [] { return std::make_unique<ScriptedTileSource>(true); };
+    services_.makeGeocoder = [] { return std::make_unique<ScriptedGeocoder>(); };
+    services_.makePositionSensor = [this] {
+        auto sensor = std::make_unique<ScriptedPositionSensor>();
+        sensor_ = sensor.get();
+        return std::unique_ptr<PositionSensor>(std::move(sensor));
+    };
+
+    resetClassLevelValues();
+    app_ = std::make_unique<Torvel>(services_);
+    manager().onArrived = [this](Dialog& d) {
+        if (&d == &manager().check()) checkArrivedAt_ = now();
+    };
+    render();
+}
+
+BenchApp::~BenchApp() {
+    app_.reset();
+    runtime_.reset();
+    resetClassLevelValues();
+}
+
+DialogManager& BenchApp::manager() {
+    return app_->dialogManager();
+}
+
+void BenchApp::render() {
+    QPainter painter(&device_);
+    painter.fillRect(device_.rect(), Qt::white);
+    Renderer::render(painter, runtime_->stage(), QSizeF(device_.size()));
+    painter.end();
+    runtime_->stage().repainted();
+}
+
+double BenchApp::frame(const std::function<void()>& input) {
+    QElapsedTimer timer;
+    timer.start();
+    if (input) input();
+    runtime_->scheduler().advance(kFrameMs);
+    const qint64 beforeRender = timer.nsecsElapsed();
+    render();
+    const qint64 total = timer.nsecsElapsed();
+    const double ms = double(total) / 1e6;
+    lastRenderMs_ = double(total - beforeRender) / 1e6;
+    lastCacheRedraws_ = Renderer::cacheRedrawCount();
+    cacheRedraws_ += lastCacheRedraws_;
+    return ms;
+}
+
+void BenchApp::settle(qint64 ms) {
+    for (qint64 left = ms; left > 0; left -= kFrameMs) {
+        runtime_->scheduler().advance(std::min(left, kFrameMs));
+        if (runtime_->stage().needsRepaint()) render();
+    }
+}
+
+void BenchApp::tap(const DisplayObject* object) {
+    const QPointF at = object->boundsIn(nullptr).center();
+    runtime_->stage().pointerDown(at);
+    runtime_->stage().pointerUp(at);
+}
