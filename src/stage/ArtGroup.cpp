@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "stage/ArtImageCache.h"
+
 void ArtGroup::setBaseDrawing(std::shared_ptr<QSvgRenderer> renderer, QRectF bounds) {
     base_ = std::move(renderer);
     baseBounds_ = bounds;
@@ -9,5 +11,5 @@ void ArtGroup::setBaseDrawing(std::shared_ptr<QSvgRenderer> renderer, QRectF bou
 }
 
 void ArtGroup::paintContent(QPainter& painter) const {
-    if (base_) base_->render(&painter, baseBounds_);
+    if (base_) ArtImageCache::draw(painter, *base_, baseBounds_);
 }
