@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   sox libsox-fmt-mp3 fonts-open-sans
   xvfb xauth xdotool imagemagick x11-utils
-  gpsd gpsd-clients
+  gpsd gpsd-clients nginx
 )
 
 missing=()

@@ -6,6 +6,7 @@
 
 RealClock::RealClock(Scheduler& scheduler) : scheduler_(scheduler) {
     elapsed_.start();
+    scheduler_.setTimeSource([this] { return elapsed_.elapsed(); });
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &RealClock::fire);
@@ -13,6 +14,11 @@ RealClock::RealClock(Scheduler& scheduler) : scheduler_(scheduler) {
         if (!running_) rearm();
     };
     rearm();
+}
+
+RealClock::~RealClock() {
+    scheduler_.setTimeSource({});
+    scheduler_.onScheduleChanged = {};
 }
 
 void RealClock::rearm() {

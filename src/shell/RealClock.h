@@ -11,6 +11,7 @@ class RealClock final : public QObject {
     Q_OBJECT
 public:
     explicit RealClock(Scheduler& scheduler);
+    ~RealClock() override;
     qint64 wakeUps() const { return wakeUps_; }
 
 private:

@@ -9,11 +9,13 @@
 #include <QStandardPaths>
 #include <QTextStream>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 #include "shell/DemoScene.h"
+#include "shell/LoggedSoundOutput.h"
 #include "shell/RealClock.h"
 #include "shell/ShellOptions.h"
 #include "shell/StageWindow.h"
@@ -70,6 +72,8 @@ void registerFonts(const QString& dataDir) {
 
 int main(int argc, char** argv) {
     const auto startedAt = std::chrono::steady_clock::now();
+    // A peer that hangs up (gpsd, a tile server) must cost a failed write, not the process.
+    std::signal(SIGPIPE, SIG_IGN);
     // --help must work without a display.
     for (int i = 1; i < argc; ++i) {
         if (qstrcmp(argv[i], "--help") == 0 || qstrcmp(argv[i], "-h") == 0) {
@@ -120,7 +124,8 @@ int main(int argc, char** argv) {
         qCWarning(lcTorvel) << "sound: no audio output device; ringtones are silent";
         sound = std::make_unique<SilentSoundOutput>();
     }
-    runtime.setSoundOutput(sound.get());
+    LoggedSoundOutput loggedSound(*sound);
+    runtime.setSoundOutput(&loggedSound);
 
     StageWindow window(runtime);
     window.setTitle(QStringLiteral("Torvel"));

@@ -1,8 +1,13 @@
 #include "stage/Scheduler.h"
 
+qint64 Scheduler::now() const {
+    if (timeSource_) now_ = std::max(now_, timeSource_());
+    return now_;
+}
+
 Scheduler::TaskId Scheduler::schedule(qint64 delayMs, std::function<void()> task, quint64 order) {
     const TaskId id = nextId_++;
-    const Key key{now_ + std::max<qint64>(0, delayMs), order ? order : id, id};
+    const Key key{now() + std::max<qint64>(0, delayMs), order ? order : id, id};
     tasks_.emplace(key, std::move(task));
     keyById_.emplace(id, key);
     changed();

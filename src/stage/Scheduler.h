@@ -13,7 +13,12 @@ class Scheduler {
 public:
     using TaskId = quint64;
 
-    qint64 now() const { return now_; }
+    // With a time source (the shell's real clock) now() follows it even between
+    // advances, so what input or a network answer starts is timed from the real
+    // present, not from the last moment something was due. Tests set none and
+    // move the clock by hand.
+    qint64 now() const;
+    void setTimeSource(std::function<qint64()> source) { timeSource_ = std::move(source); }
 
     // Runs `task` once, `delayMs` from now (0: at the next advance). Tasks due at
     // the same moment run in the order of `order`, by default the order in which
@@ -42,7 +47,8 @@ private:
     };
     void changed();
 
-    qint64 now_ = 0;
+    mutable qint64 now_ = 0;
+    std::function<qint64()> timeSource_;
     TaskId nextId_ = 1;
     std::map<Key, std::function<void()>> tasks_;
     std::map<TaskId, Key> keyById_;

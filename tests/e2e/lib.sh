@@ -54,8 +54,17 @@ stop_all() {
   STARTED_GROUPS=()
 }
 
+port_open() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+# A port on 127.0.0.1 that nothing listens on now.
 free_port() {
-  python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+  local port _
+  for _ in {1..100}; do
+    # Below the range the kernel hands out to outgoing connections.
+    port=$((20000 + RANDOM % 12000))
+    port_open "$port" || { echo "$port"; return 0; }
+  done
+  return 1
 }
 
 # wait_for SECONDS COMMAND...: polls the command every 0.2 s until it succeeds.

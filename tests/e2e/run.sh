@@ -61,7 +61,7 @@ export no_proxy=127.0.0.1,localhost NO_PROXY=127.0.0.1,localhost
 export PATH=$PATH:/usr/sbin:/sbin
 
 missing=()
-for tool in Xvfb xdpyinfo xdotool xwininfo import convert nginx gpsfake gpsd python3 setsid; do
+for tool in Xvfb xdpyinfo xdotool xwininfo import convert nginx gpsfake gpsd setsid; do
   command -v "$tool" >/dev/null || missing+=("$tool")
 done
 check "the tools are installed (scripts/setup.sh)" test ${#missing[@]} -eq 0 || echo "missing: ${missing[*]}"
@@ -73,7 +73,9 @@ start_display() {
   local d
   for d in 90 91 92 93 94 95 96 97 98 99; do
     [ -e "/tmp/.X$d-lock" ] || [ -e "/tmp/.X11-unix/X$d" ] && continue
-    start_group XVFB "$WORK/xvfb-$d.log" Xvfb ":$d" -screen 0 600x900x24 -nolisten tcp
+    # -noreset: a server that resets when its last client leaves refuses the
+    # next one for a moment, and Qt aborts when it cannot connect.
+    start_group XVFB "$WORK/xvfb-$d.log" Xvfb ":$d" -screen 0 600x900x24 -nolisten tcp -noreset
     if wait_for 10 display_up ":$d"; then
       export DISPLAY=:$d
       return 0
@@ -151,10 +153,19 @@ run_scenario() {
   if ((SCENARIO_FAILED)) && [ -n "$WIN" ] && screenshot "$SHOTS/$1-failed.png"; then
     echo "the screen at the failure: $SHOTS/$1-failed.png"
   fi
+  if [ -n "${TORVEL_PID:-}" ] && ! torvel_alive; then
+    wait "$TORVEL_PID"
+    fail "Torvel ended by itself, with status $? (above 128: killed by signal number minus 128)"
+  fi
   stop_group "${TORVEL_PID:-}"
   TORVEL_PID=
   cp "$TORVEL_LOG" "$SHOTS/$1.log" 2>/dev/null
-  if ((SCENARIO_FAILED)); then show_log_tail; fi
+  cp "$WORK/$1/stderr.log" "$SHOTS/$1-stderr.log" 2>/dev/null
+  if ((SCENARIO_FAILED)); then
+    show_log_tail
+    echo "---- Torvel's standard error ----"
+    tail -n 20 "$WORK/$1/stderr.log" 2>/dev/null
+  fi
   stop_all_but_display
 }
 
@@ -175,8 +186,6 @@ offline_trip() {
 }
 
 # --- Online, on loopback ----------------------------------------------------------
-
-port_open() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
 start_nginx() {
   local dir=$WORK/nginx
@@ -246,5 +255,13 @@ online_trip() {
   cp "$access" "$SHOTS/online-access.log"
 }
 
-run_scenario offline offline_trip
-run_scenario online online_trip
+# Both by default; "run.sh online" runs one.
+scenarios=("$@")
+((${#scenarios[@]})) || scenarios=(offline online)
+for name in "${scenarios[@]}"; do
+  case $name in
+    offline) run_scenario offline offline_trip ;;
+    online) run_scenario online online_trip ;;
+    *) SCENARIO=$name fail "no such scenario" ;;
+  esac
+done

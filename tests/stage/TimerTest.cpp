@@ -60,3 +60,14 @@ TEST_F(StageTest, TimersDueTogetherTickInTheOrderTheyStarted) {
     EXPECT_EQ(trace.mid(4, 2).join(' '), "s5 c1");
     EXPECT_EQ(trace.mid(10, 2).join(' '), "s10 c2");
 }
+
+TEST_F(StageTest, WithATimeSourceWorkStartedAfterAnIdleSpellIsTimedFromThePresent) {
+    qint64 real = 0;
+    scheduler().setTimeSource([&] { return real; });
+    real = 40000;  // forty idle seconds: nothing was due, so nothing advanced the clock
+    Timer t(scheduler(), 1000);
+    t.start();
+    scheduler().advanceTo(real + 4000);
+    EXPECT_EQ(t.currentCount(), 4);
+    scheduler().setTimeSource({});
+}

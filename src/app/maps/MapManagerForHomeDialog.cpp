@@ -55,6 +55,7 @@ MapManagerForHomeDialog::~MapManagerForHomeDialog() {
 }
 
 void MapManagerForHomeDialog::onMapReady() {
+    qCInfo(lcTorvel) << "home map: ready";
     main.onMapLoaded();
     Runtime::current().animator().fadeIn(_map.get(), kFadeInSeconds);
     _map->setCenter(GeoPoint(kStartLatitude, kStartLongitude), kStartZoom);
@@ -93,6 +94,7 @@ void MapManagerForHomeDialog::pinchZoom(GestureEvent& event) {
 }
 
 void MapManagerForHomeDialog::geocodingSuccessHandler(const QList<GeocodeResult>& results) {
+    qCInfo(lcTorvel) << "home map:" << results.size() << "answers";
     destinationsArray.clear();
     destinationsLabelArray.clear();
     if (results.size() > 1) {

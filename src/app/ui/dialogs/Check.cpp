@@ -247,6 +247,8 @@ void Check::stopTimers() {
 }
 
 void Check::destinationReached() {
+    qCInfo(lcTorvel) << "check: destination reached," << distance << "m, radius"
+                     << Options::SELECTED_RADIUS << "m";
     isDestinationReached_ = true;
     stopTimers();
     playRingtone();
