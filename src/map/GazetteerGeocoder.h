@@ -3,11 +3,14 @@
 // with no network. The default geocoder, so that a destination can be found
 // with no service, key or connection at all.
 //
-// The data directory is read at the first request, not at construction, so
-// making the geocoder costs nothing until the user searches. A directory that
-// cannot be read makes every request fail with the reason. Answers are queued
-// like every geocoder's.
+// The data directory is read on a worker thread from construction on, so the
+// event thread never waits for the index (a third of a second on a desktop);
+// texts asked for before it is ready are answered, in order, once it is. A
+// directory that cannot be read makes every request fail with the reason.
+// Answers are queued like every geocoder's.
+#include <QFutureWatcher>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -20,16 +23,26 @@ public:
     explicit GazetteerGeocoder(QString dataDirectory);
     // Shares an index loaded elsewhere (tests, or several geocoders).
     explicit GazetteerGeocoder(std::shared_ptr<const Gazetteer> gazetteer);
+    ~GazetteerGeocoder() override;
 
     void geocode(const QString& text) override;
 
-    // Loads now if not loaded yet; true if the index is usable.
+    // Waits for the index if it is still loading; true if it is usable.
     bool ensureLoaded();
     QString loadError() const { return loadError_; }
 
 private:
-    QString dataDirectory_;
+    struct Loaded {
+        std::shared_ptr<const Gazetteer> gazetteer;
+        QString error;
+    };
+    static Loaded load(const QString& dataDirectory);
+    void takeLoaded();
+    void answer(const QString& text);
+
     std::shared_ptr<const Gazetteer> gazetteer_;
     QString loadError_;
-    bool triedLoading_ = false;
+    bool loading_ = false;
+    QStringList waiting_;
+    QFutureWatcher<Loaded> watcher_;
 };

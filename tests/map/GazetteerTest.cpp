@@ -214,13 +214,44 @@ TEST_F(GazetteerTest, GeocoderAnswersLaterOnTheEventLoop) {
     EXPECT_TRUE(none.results->isEmpty());
 }
 
-TEST(GazetteerGeocoder, LoadsItsDirectoryAtTheFirstRequest) {
+TEST(GazetteerGeocoder, LoadsItsDirectoryAwayFromTheEventThread) {
     GazetteerGeocoder geocoder(kDataDir);
     bool inside = true;
     const Answer a = geocodeAndWait(geocoder, QStringLiteral("Roma"), &inside);
     EXPECT_FALSE(inside);
     ASSERT_TRUE(a.results.has_value()) << a.failure.value_or(QString()).toStdString();
     EXPECT_LT(distanceMetres(a.results->value(0).point, kRome), 5000);
+}
+
+TEST(GazetteerGeocoder, TextsAskedForWhileLoadingAreAnsweredInOrder) {
+    GazetteerGeocoder geocoder(kDataDir);
+    QList<GeoPoint> firsts;
+    QEventLoop loop;
+    geocoder.onSuccess = [&](const QList<GeocodeResult>& r) {
+        firsts << (r.isEmpty() ? GeoPoint() : r.first().point);
+        if (firsts.size() == 2) loop.quit();
+    };
+    geocoder.onFailure = [&](const QString&) { loop.quit(); };
+    geocoder.geocode(QStringLiteral("Milano"));
+    geocoder.geocode(QStringLiteral("Roma"));
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_EQ(firsts.size(), 2);
+    EXPECT_LT(distanceMetres(firsts[0], kMilan), 5000);
+    EXPECT_LT(distanceMetres(firsts[1], kRome), 5000);
+}
+
+TEST(GazetteerGeocoder, DestroyedWhileLoadingAnswersNothing) {
+    bool answered = false;
+    {
+        GazetteerGeocoder geocoder(kDataDir);
+        geocoder.onSuccess = [&](const QList<GeocodeResult>&) { answered = true; };
+        geocoder.geocode(QStringLiteral("Roma"));
+    }
+    QEventLoop loop;
+    QTimer::singleShot(600, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_FALSE(answered);
 }
 
 TEST(GazetteerGeocoder, UnreadableDataFailsEveryRequest) {
