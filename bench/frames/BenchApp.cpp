@@ -71,6 +71,10 @@ DialogManager& BenchApp::manager() {
     return app_->dialogManager();
 }
 
+void BenchApp::prepare(DisplayObject& object) {
+    Renderer::prepare(object, runtime_->stage(), QSizeF(device_.size()));
+}
+
 void BenchApp::render() {
     QPainter painter(&device_);
     painter.fillRect(device_.rect(), Qt::white);

@@ -60,6 +60,8 @@ public:
     // Cache images redrawn in the last timed frame, and over all of them.
     int lastCacheRedraws() const { return lastCacheRedraws_; }
     int cacheRedraws() const { return cacheRedraws_; }
+    // Builds what drawing `object` at the bench's device size needs, showing nothing.
+    void prepare(DisplayObject& object);
 
 private:
     void render();

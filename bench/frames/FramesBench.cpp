@@ -16,10 +16,14 @@
 #include <vector>
 
 #include "BenchApp.h"
+#include "app/ui/dialogs/Credits.h"
+#include "app/ui/dialogs/Bookmarks.h"
+#include "app/ui/dialogs/Options.h"
 #include "FrameFigures.h"
 #include "app/Globals.h"
 #include "app/ui/DialogManager.h"
 #include "app/ui/dialogs/Check.h"
+#include "app/ui/dialogs/Confirm.h"
 #include "app/ui/dialogs/Confirm.h"
 #include "app/ui/dialogs/FooterMenu.h"
 #include "app/ui/dialogs/Home.h"
@@ -71,6 +75,14 @@ struct Samples {
 };
 
 void passSplash(BenchApp& app) {
+    // As the shell does once its first frame is up: the screens not shown yet are
+    // drawn into their caches while idle.
+    for (DisplayObject* screen :
+         std::initializer_list<DisplayObject*>{&app.manager().home(), &app.manager().options(),
+                                                &app.manager().bookmarks(), &app.manager().credits(),
+                                                &app.manager().check(),
+                                                &app.manager().check().confirmDialog()})
+        app.prepare(*screen);
     app.settle(500);
     app.tap(&app.manager().splash());
     app.settle(3000);

@@ -7,12 +7,14 @@
 #include <QGuiApplication>
 #include <QMutex>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QTextStream>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "shell/DemoScene.h"
 #include "shell/LoggedSoundOutput.h"
@@ -21,6 +23,13 @@
 #include "shell/StageWindow.h"
 #include "app/AppServices.h"
 #include "app/Torvel.h"
+#include "app/ui/DialogManager.h"
+#include "app/ui/dialogs/Bookmarks.h"
+#include "app/ui/dialogs/Check.h"
+#include "app/ui/dialogs/Confirm.h"
+#include "app/ui/dialogs/Credits.h"
+#include "app/ui/dialogs/Home.h"
+#include "app/ui/dialogs/Options.h"
 #include "map/AddressGeocoder.h"
 #include "map/MapServiceFactory.h"
 #include "map/MapServiceSettings.h"
@@ -29,6 +38,7 @@
 #include "storage/DatabaseLocation.h"
 #include "stage/ArtLibrary.h"
 #include "stage/DebugLog.h"
+#include "stage/Renderer.h"
 #include "stage/Runtime.h"
 #include "stage/sound/QtSoundOutput.h"
 #include "stage/sound/SilentSoundOutput.h"
@@ -161,6 +171,33 @@ int main(int argc, char** argv) {
             std::printf("first frame after %.1f ms\n", ms.count());
             std::fflush(stdout);
             QCoreApplication::exit(0);
+        };
+    }
+
+    // Once the first frame is up, the screens not shown yet are drawn into their
+    // caches one per idle turn, so their first appearance is a blit.
+    std::vector<DisplayObject*> toWarm;
+    if (torvel) {
+        DialogManager& screens = torvel->dialogManager();
+        toWarm = {&screens.bookmarks().confirmDialog(), &screens.check().confirmDialog(),
+                  &screens.home(), &screens.options(), &screens.bookmarks(), &screens.credits(),
+                  &screens.check()};
+    }
+    QTimer warmer;
+    warmer.setInterval(30);
+    QObject::connect(&warmer, &QTimer::timeout, [&] {
+        if (toWarm.empty()) {
+            warmer.stop();
+            return;
+        }
+        Renderer::prepare(*toWarm.back(), runtime.stage(), QSizeF(window.size()));
+        toWarm.pop_back();
+    });
+    if (!options.exitAfterFirstFrame) {
+        auto previous = window.onFirstFrame;
+        window.onFirstFrame = [&warmer, previous] {
+            if (previous) previous();
+            warmer.start();
         };
     }
 

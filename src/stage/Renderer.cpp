@@ -42,6 +42,18 @@ void Renderer::render(QPainter& painter, Stage& stage, QSizeF device) {
     stage.repainted();
 }
 
+void Renderer::prepare(DisplayObject& object, Stage& stage, QSizeF device) {
+    // Drawn into a single pixel: the caches are built at full size on the way.
+    QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&scratch);
+    const bool high = stage.quality() == Stage::Quality::High;
+    applyHints(painter, high);
+    const QTransform fit = fitTransform(stage, device);
+    QTransform parentToDevice = fit;
+    if (DisplayObject* parent = object.parent()) parentToDevice = parent->globalTransform() * fit;
+    draw(painter, object, parentToDevice, fit, 1.0, high);
+}
+
 void Renderer::draw(QPainter& painter, DisplayObject& object, const QTransform& parentToDevice,
                     const QTransform& stageToDevice, double opacity, bool high) {
     if (!object.visible() || object.isMask()) return;

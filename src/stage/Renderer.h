@@ -15,6 +15,10 @@ class Renderer {
 public:
     static QTransform fitTransform(const Stage& stage, QSizeF device);
     static void render(QPainter& painter, Stage& stage, QSizeF device);
+    // Builds the bitmap caches (and the art images) that drawing `object` at this
+    // device size needs, without showing anything: done while idle, it spares
+    // the first frame that shows the object the cost of rasterising it.
+    static void prepare(DisplayObject& object, Stage& stage, QSizeF device);
     // Cache images redrawn during the last render (for tests and benchmarks).
     static int cacheRedrawCount();
 

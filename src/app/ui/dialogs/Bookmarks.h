@@ -55,6 +55,7 @@ public:
     Footer& footerBar() const { return *footer_mc; }
     ListPicker& listPicker() const { return *listPicker_mc; }
     const Confirm& confirmDialog() const { return *confirmDialog_mc; }
+    Confirm& confirmDialog() { return *confirmDialog_mc; }
 
     // The bookmarks as last read from the store, in the order they were added,
     // and their names in the same order (a shared name appears once per bookmark).

@@ -60,6 +60,7 @@ public:
     const Button& findMeButton() const { return *findMe_btn; }
     const Progressbar& progressbar() const { return *progressbar_mc; }
     const Confirm& confirmDialog() const { return *confirmDialog_mc; }
+    Confirm& confirmDialog() { return *confirmDialog_mc; }
     const TextField& debugText() const { return *debug_txt; }
     DisplayObject* zoomInArt() const { return zoomIn_mc; }
     DisplayObject* zoomOutArt() const { return zoomOut_mc; }
