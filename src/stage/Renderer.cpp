@@ -43,6 +43,7 @@ void Renderer::render(QPainter& painter, Stage& stage, QSizeF device) {
 }
 
 void Renderer::prepare(DisplayObject& object, Stage& stage, QSizeF device) {
+    cacheRedraws = 0;
     // Drawn into a single pixel: the caches are built at full size on the way.
     QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&scratch);

@@ -19,7 +19,7 @@ public:
     // device size needs, without showing anything: done while idle, it spares
     // the first frame that shows the object the cost of rasterising it.
     static void prepare(DisplayObject& object, Stage& stage, QSizeF device);
-    // Cache images redrawn during the last render (for tests and benchmarks).
+    // Cache images redrawn during the last render or prepare (tests, benchmarks).
     static int cacheRedrawCount();
 
 private:

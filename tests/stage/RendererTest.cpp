@@ -105,3 +105,16 @@ TEST_F(StageTest, ACachedScreenComingBackIsNotRedrawn) {
     EXPECT_EQ(Renderer::cacheRedrawCount(), 0);
     EXPECT_EQ(back.pixelColor(50, 50), QColor(Qt::blue));
 }
+
+TEST_F(StageTest, PreparingAnObjectOffStageBuildsTheCacheItWillBeShownWith) {
+    DisplayContainer screen;
+    Square content(0, 0, 100, 100, Qt::blue);
+    screen.addChild(&content);
+    screen.setCacheAsBitmap(true);
+    Renderer::prepare(screen, stage(), QSizeF(480, 800));
+    EXPECT_EQ(Renderer::cacheRedrawCount(), 1);
+    stage().addChild(&screen);
+    const QImage shown = render(stage(), QSize(480, 800));
+    EXPECT_EQ(Renderer::cacheRedrawCount(), 0);
+    EXPECT_EQ(shown.pixelColor(50, 50), QColor(Qt::blue));
+}
