@@ -16,17 +16,16 @@
 #include <vector>
 
 #include "BenchApp.h"
-#include "app/ui/dialogs/Credits.h"
-#include "app/ui/dialogs/Bookmarks.h"
-#include "app/ui/dialogs/Options.h"
 #include "FrameFigures.h"
 #include "app/Globals.h"
 #include "app/ui/DialogManager.h"
+#include "app/ui/dialogs/Bookmarks.h"
 #include "app/ui/dialogs/Check.h"
 #include "app/ui/dialogs/Confirm.h"
-#include "app/ui/dialogs/Confirm.h"
+#include "app/ui/dialogs/Credits.h"
 #include "app/ui/dialogs/FooterMenu.h"
 #include "app/ui/dialogs/Home.h"
+#include "app/ui/dialogs/Options.h"
 #include "app/ui/dialogs/Splash.h"
 #include "doubles/ScriptedPositionSensor.h"
 #include "map/GeoPoint.h"
@@ -40,7 +39,10 @@ QString shotsDir;
 
 void keepShot(const BenchApp& app, int pass, const QString& name, QSize device) {
     if (shotsDir.isEmpty() || pass != 0) return;
-    app.save(QStringLiteral("%1/%2-%3x%4.png").arg(shotsDir, name).arg(device.width()).arg(device.height()));
+    app.save(QStringLiteral("%1/%2-%3x%4.png")
+                 .arg(shotsDir, name)
+                 .arg(device.width())
+                 .arg(device.height()));
 }
 // A switch is a 0.4 s fade and a 0.3 s slide; the frames run on a little
 // past the arrival hook.
@@ -77,11 +79,10 @@ struct Samples {
 void passSplash(BenchApp& app) {
     // As the shell does once its first frame is up: the screens not shown yet are
     // drawn into their caches while idle.
-    for (DisplayObject* screen :
-         std::initializer_list<DisplayObject*>{&app.manager().home(), &app.manager().options(),
-                                                &app.manager().bookmarks(), &app.manager().credits(),
-                                                &app.manager().check(),
-                                                &app.manager().check().confirmDialog()})
+    for (DisplayObject* screen : std::initializer_list<DisplayObject*>{
+             &app.manager().home(), &app.manager().options(), &app.manager().bookmarks(),
+             &app.manager().credits(), &app.manager().check(),
+             &app.manager().check().confirmDialog()})
         app.prepare(*screen);
     app.settle(500);
     app.tap(&app.manager().splash());
@@ -105,7 +106,8 @@ Samples screenSwitches(const QString& share, QSize device) {
                 const double ms = f == 0 ? app.frame([&] { app.tap(b); }) : app.frame();
                 s.add(app, ms, pass, step, f);
             }
-            keepShot(app, pass, QString::fromLatin1(step).replace(QLatin1Char(' '), QLatin1Char('-')), device);
+            keepShot(app, pass,
+                     QString::fromLatin1(step).replace(QLatin1Char(' '), QLatin1Char('-')), device);
             app.settle(300);
         }
     }
@@ -169,8 +171,10 @@ Samples arrivalOverlay(const QString& share, QSize device) {
 
 void print(const char* what, QSize device, const Samples& s) {
     auto line = [](const char* label, const FrameFigures& f) {
-        std::printf("    %-11s %4d frames  median %6.2f ms  p99 %6.2f ms  worst %6.2f ms  over 16.7 ms: %d\n",
-                    label, f.frames, f.medianMs, f.p99Ms, f.worstMs, f.overBudget);
+        std::printf(
+            "    %-11s %4d frames  median %6.2f ms  p99 %6.2f ms  worst %6.2f ms  over 16.7 ms: "
+            "%d\n",
+            label, f.frames, f.medianMs, f.p99Ms, f.worstMs, f.overBudget);
     };
     std::printf("  %s at %dx%d (%d cache redraws)\n", what, device.width(), device.height(),
                 s.cacheRedraws);
@@ -182,8 +186,9 @@ void print(const char* what, QSize device, const Samples& s) {
         if (f.ms > FrameFigures::kBudgetMs) slow.push_back(f);
     std::sort(slow.begin(), slow.end(), [](const Frame& a, const Frame& b) { return a.ms > b.ms; });
     for (const Frame& f : slow)
-        std::printf("      over: %6.2f ms (render %5.2f, %d cache redraws)  pass %d, %s, frame %d\n", f.ms,
-                    f.renderMs, f.cacheRedraws, f.pass + 1, f.step, f.index);
+        std::printf(
+            "      over: %6.2f ms (render %5.2f, %d cache redraws)  pass %d, %s, frame %d\n", f.ms,
+            f.renderMs, f.cacheRedraws, f.pass + 1, f.step, f.index);
 }
 
 }  // namespace
@@ -201,7 +206,8 @@ int main(int argc, char** argv) {
     BenchApp::registerFonts(share);
     std::printf("frame times (input + 16 ms clock step + full render), %d passes each\n", kPasses);
     for (const QSize device : {QSize(480, 800), QSize(1080, 1920)}) {
-        print("screen switch Options > Bookmarks > Credits > Home", device, screenSwitches(share, device));
+        print("screen switch Options > Bookmarks > Credits > Home", device,
+              screenSwitches(share, device));
         print("arrival overlay slide-in on Check (0.8 s)", device, arrivalOverlay(share, device));
     }
     return 0;

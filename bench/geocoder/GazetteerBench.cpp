@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-
 #include <cstdio>
 
 #include "map/Gazetteer.h"
@@ -46,7 +45,8 @@ BENCHMARK_CAPTURE(BM_Search, Firenze, "Firenze")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Search, Roma, "Roma")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Search, Milano, "Milano")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Search, FlorenceItaly, "Florence, Italy")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Search, StationName, "Firenze Santa Maria Novella")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Search, StationName, "Firenze Santa Maria Novella")
+    ->Unit(benchmark::kMicrosecond);
 // The worst case: a one-letter prefix matches thousands of names.
 BENCHMARK_CAPTURE(BM_Search, OneLetter, "s")->Unit(benchmark::kMicrosecond);
 

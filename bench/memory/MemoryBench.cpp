@@ -101,8 +101,9 @@ int main(int argc, char** argv) {
         Renderer::render(p, stage, QSizeF(device.size()));
     };
 
-    std::printf("map view 480x420 on the stage, rendered at %dx%d, panned over %d+ tiles at zoom %g\n",
-                deviceSize.width(), deviceSize.height(), kTilesWanted, kZoom);
+    std::printf(
+        "map view 480x420 on the stage, rendered at %dx%d, panned over %d+ tiles at zoom %g\n",
+        deviceSize.width(), deviceSize.height(), kTilesWanted, kZoom);
     frame();
     printMemory("before the map:");
 

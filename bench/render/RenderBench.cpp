@@ -86,7 +86,8 @@ int main(int argc, char** argv) {
     const Figures cached = measure(true);
     std::printf("render 200 objects at 1080x1920, sliding container\n");
     std::printf("  without cacheAsBitmap: median %.2f ms, p99 %.2f ms\n", plain.median, plain.p99);
-    std::printf("  with cacheAsBitmap:    median %.2f ms, p99 %.2f ms\n", cached.median, cached.p99);
+    std::printf("  with cacheAsBitmap:    median %.2f ms, p99 %.2f ms\n", cached.median,
+                cached.p99);
     std::printf("  ratio (without / with): median %.1fx, p99 %.1fx\n", plain.median / cached.median,
                 plain.p99 / cached.p99);
     return 0;

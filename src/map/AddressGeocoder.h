@@ -11,7 +11,6 @@
 // callback, destroy it with deleteLater or a queued call, not directly.
 #include <QList>
 #include <QString>
-
 #include <functional>
 #include <memory>
 

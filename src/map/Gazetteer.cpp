@@ -2,7 +2,6 @@
 
 #include <QByteArrayView>
 #include <QFile>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -109,7 +108,8 @@ int Gazetteer::areaId(const QString& name) {
 bool Gazetteer::loadDirectory(const QString& directory, QString* error) {
     const QByteArray places = readAll(directory + QLatin1String("/places.tsv"), error);
     if (places.isEmpty()) {
-        if (error && error->isEmpty()) *error = QStringLiteral("%1/places.tsv is empty").arg(directory);
+        if (error && error->isEmpty())
+            *error = QStringLiteral("%1/places.tsv is empty").arg(directory);
         clear();
         return false;
     }
@@ -151,9 +151,10 @@ bool Gazetteer::loadData(const QByteArray& places, const QByteArray& countries, 
         QByteArrayView f[PlaceColumns];
         double lat = 0, lng = 0;
         qint64 rank = 0;
-        if (!splitFields(line, f, PlaceColumns) || f[Name].trimmed().isEmpty() || !parseNumber(f[Lat], lat) ||
-            !parseNumber(f[Lng], lng) || !parseNumber(f[Rank], rank) || !std::isfinite(lat) ||
-            !std::isfinite(lng) || std::abs(lat) > 90 || std::abs(lng) > 180) {
+        if (!splitFields(line, f, PlaceColumns) || f[Name].trimmed().isEmpty() ||
+            !parseNumber(f[Lat], lat) || !parseNumber(f[Lng], lng) || !parseNumber(f[Rank], rank) ||
+            !std::isfinite(lat) || !std::isfinite(lng) || std::abs(lat) > 90 ||
+            std::abs(lng) > 180) {
             ++skippedLines_;
             return;
         }
@@ -183,7 +184,9 @@ bool Gazetteer::loadData(const QByteArray& places, const QByteArray& countries, 
 
     areaFields_.clear();  // only needed while loading
     if (places_.empty()) {
-        if (error) *error = QStringLiteral("no usable place in the gazetteer (%1 lines skipped)").arg(skippedLines_);
+        if (error)
+            *error = QStringLiteral("no usable place in the gazetteer (%1 lines skipped)")
+                         .arg(skippedLines_);
         clear();
         return false;
     }
@@ -192,12 +195,15 @@ bool Gazetteer::loadData(const QByteArray& places, const QByteArray& countries, 
     });
     // The same alternate given twice for one place would make it match twice.
     keys_.erase(std::unique(keys_.begin(), keys_.end(),
-                            [](const Key& a, const Key& b) { return a.place == b.place && a.text == b.text; }),
+                            [](const Key& a, const Key& b) {
+                                return a.place == b.place && a.text == b.text;
+                            }),
                 keys_.end());
     return true;
 }
 
-bool Gazetteer::matchName(const QString& name, const QStringList& qualifiers, std::vector<Candidate>& out) const {
+bool Gazetteer::matchName(const QString& name, const QStringList& qualifiers,
+                          std::vector<Candidate>& out) const {
     out.clear();
     if (name.isEmpty()) return false;
 
@@ -207,7 +213,8 @@ bool Gazetteer::matchName(const QString& name, const QStringList& qualifiers, st
         QList<int> countries;
     };
     std::vector<Qualifier> wanted;
-    for (const QString& q : qualifiers) wanted.push_back({areaIds_.value(q, -1), countryByName_.value(q)});
+    for (const QString& q : qualifiers)
+        wanted.push_back({areaIds_.value(q, -1), countryByName_.value(q)});
 
     QHash<int, qsizetype> seen;
     auto it = std::lower_bound(keys_.begin(), keys_.end(), name,
@@ -222,8 +229,8 @@ bool Gazetteer::matchName(const QString& name, const QStringList& qualifiers, st
         const Place& place = places_[it->place];
         int satisfied = 0;
         for (const Qualifier& q : wanted) {
-            const bool inArea =
-                q.area >= 0 && std::find(place.areas.begin(), place.areas.end(), q.area) != place.areas.end();
+            const bool inArea = q.area >= 0 && std::find(place.areas.begin(), place.areas.end(),
+                                                         q.area) != place.areas.end();
             if (inArea || q.countries.contains(place.country)) ++satisfied;
         }
         seen.insert(it->place, qsizetype(out.size()));

@@ -18,7 +18,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <vector>
 
 #include "map/GeocodeResult.h"
@@ -72,7 +71,8 @@ private:
     void clear();
     int areaId(const QString& name);
     const AreaField& areaField(QByteArrayView field);
-    bool matchName(const QString& name, const QStringList& qualifiers, std::vector<Candidate>& out) const;
+    bool matchName(const QString& name, const QStringList& qualifiers,
+                   std::vector<Candidate>& out) const;
     GeocodeResult resultFor(const Place& place) const;
 
     std::vector<Place> places_;

@@ -16,7 +16,8 @@ GazetteerGeocoder::GazetteerGeocoder(QString dataDirectory) : loading_(true) {
 
 GazetteerGeocoder::GazetteerGeocoder(std::shared_ptr<const Gazetteer> gazetteer)
     : gazetteer_(std::move(gazetteer)) {
-    if (!gazetteer_ || !gazetteer_->isLoaded()) loadError_ = QStringLiteral("the gazetteer is not loaded");
+    if (!gazetteer_ || !gazetteer_->isLoaded())
+        loadError_ = QStringLiteral("the gazetteer is not loaded");
 }
 
 GazetteerGeocoder::~GazetteerGeocoder() {
@@ -31,7 +32,8 @@ GazetteerGeocoder::Loaded GazetteerGeocoder::load(const QString& dataDirectory) 
     Loaded loaded;
     if (gazetteer->loadDirectory(dataDirectory, &loaded.error)) {
         qCDebug(lcTorvel) << "gazetteer:" << gazetteer->placeCount() << "places loaded in"
-                          << clock.elapsed() << "ms," << gazetteer->skippedLines() << "lines skipped";
+                          << clock.elapsed() << "ms," << gazetteer->skippedLines()
+                          << "lines skipped";
         loaded.gazetteer = std::move(gazetteer);
     } else {
         qCWarning(lcTorvel) << "gazetteer: not loaded:" << loaded.error;

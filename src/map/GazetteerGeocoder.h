@@ -11,7 +11,6 @@
 #include <QFutureWatcher>
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 
 #include "map/AddressGeocoder.h"

@@ -21,9 +21,15 @@ GeoPoint::GeoPoint(double latitude, double longitude) {
     lng_ = longitude;
 }
 
-double GeoPoint::latRadians() const { return lat_ * kDegToRad; }
-double GeoPoint::lngRadians() const { return lng_ * kDegToRad; }
-bool GeoPoint::isValid() const { return std::isfinite(lat_) && std::isfinite(lng_); }
+double GeoPoint::latRadians() const {
+    return lat_ * kDegToRad;
+}
+double GeoPoint::lngRadians() const {
+    return lng_ * kDegToRad;
+}
+bool GeoPoint::isValid() const {
+    return std::isfinite(lat_) && std::isfinite(lng_);
+}
 
 double distanceMetres(const GeoPoint& a, const GeoPoint& b) {
     const double dLat = b.latRadians() - a.latRadians();
@@ -42,8 +48,7 @@ GeoPoint destinationPoint(const GeoPoint& start, double bearingDegrees, double d
     const double lambda1 = start.lngRadians();
     const double phi2 = std::asin(std::sin(phi1) * std::cos(delta) +
                                   std::cos(phi1) * std::sin(delta) * std::cos(theta));
-    const double lambda2 =
-        lambda1 + std::atan2(std::sin(theta) * std::sin(delta) * std::cos(phi1),
-                             std::cos(delta) - std::sin(phi1) * std::sin(phi2));
+    const double lambda2 = lambda1 + std::atan2(std::sin(theta) * std::sin(delta) * std::cos(phi1),
+                                                std::cos(delta) - std::sin(phi1) * std::sin(phi2));
     return GeoPoint(phi2 / kDegToRad, lambda2 / kDegToRad);
 }

@@ -155,4 +155,3 @@ void HttpTileSource::fail(const TileKey& key, const QString& reason) {
     qCDebug(lcTorvel) << "tiles: http" << key.toString() << "failed:" << reason;
     emit tileFailed(key, reason);
 }
-

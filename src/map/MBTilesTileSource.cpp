@@ -53,4 +53,3 @@ void MBTilesTileSource::onDecoded(const TileKey& key, const QImage& image) {
     memory_.insert(key, new QImage(image));
     emit tileReady(key, image);
 }
-

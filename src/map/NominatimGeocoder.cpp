@@ -15,7 +15,7 @@
 
 struct NominatimGeocoder::Pending {
     QByteArray body;
-    QString failure;  // set when we aborted the reply ourselves
+    QString failure;             // set when we aborted the reply ourselves
     QTimer* deadline = nullptr;  // a child of the reply, so it goes with it
 };
 
@@ -24,7 +24,9 @@ namespace {
 // Everything but the unreserved characters, so that '+', '&', '#', '%' and
 // '=' in a place name reach the server as themselves. QUrlQuery alone leaves
 // '+' as it is, which servers read as a space.
-QString encodedValue(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
+QString encodedValue(const QString& value) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
 
 }  // namespace
 
@@ -40,7 +42,9 @@ NominatimGeocoder::~NominatimGeocoder() {
     }
 }
 
-QByteArray NominatimGeocoder::userAgent() { return QByteArrayLiteral("Torvel/" TORVEL_VERSION); }
+QByteArray NominatimGeocoder::userAgent() {
+    return QByteArrayLiteral("Torvel/" TORVEL_VERSION);
+}
 
 QUrl NominatimGeocoder::requestUrl(const QString& text) const {
     QUrl url = site_;
@@ -70,7 +74,8 @@ void NominatimGeocoder::geocode(const QString& text) {
         return;
     }
     if (!site_.isValid() || site_.scheme().isEmpty() || site_.host().isEmpty()) {
-        qCWarning(lcTorvel) << "geocoder: no usable site address" << redacted(site_.toDisplayString());
+        qCWarning(lcTorvel) << "geocoder: no usable site address"
+                            << redacted(site_.toDisplayString());
         deliverFailure(QStringLiteral("no usable geocoding site address"));
         return;
     }
@@ -86,14 +91,17 @@ void NominatimGeocoder::geocode(const QString& text) {
     pending->deadline = new QTimer(reply);
     pending->deadline->setSingleShot(true);
     const int timeoutMs = timeoutMs_;
-    connect(pending->deadline, &QTimer::timeout, this,
-            [this, reply, timeoutMs] { abortWith(reply, QStringLiteral("no answer within %1 ms").arg(timeoutMs)); });
+    connect(pending->deadline, &QTimer::timeout, this, [this, reply, timeoutMs] {
+        abortWith(reply, QStringLiteral("no answer within %1 ms").arg(timeoutMs));
+    });
     pending->deadline->start(timeoutMs);
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
         // Refuse an announced oversize body before reading any of it.
         const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
         if (length > maxBodyBytes_)
-            abortWith(reply, QStringLiteral("answer of %1 bytes exceeds the limit of %2").arg(length).arg(maxBodyBytes_));
+            abortWith(reply, QStringLiteral("answer of %1 bytes exceeds the limit of %2")
+                                 .arg(length)
+                                 .arg(maxBodyBytes_));
     });
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] { onReadyRead(reply); });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
@@ -130,7 +138,8 @@ void NominatimGeocoder::onFinished(QNetworkReply* reply) {
     QString failure = p->failure;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (failure.isEmpty() && status != 0 && (status < 200 || status > 299)) {
-        const QString phrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        const QString phrase =
+            reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         failure = QStringLiteral("HTTP %1 %2").arg(status).arg(phrase).trimmed();
         if (status == 401 || status == 403) failure += QStringLiteral(" (the key was refused)");
     } else if (failure.isEmpty() && reply->error() != QNetworkReply::NoError) {

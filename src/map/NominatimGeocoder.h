@@ -21,7 +21,8 @@ class NominatimGeocoder final : public QObject, public AddressGeocoder {
 public:
     // `site` is the service's root ("https://host/"); a site that already ends
     // in /search is used as it is.
-    explicit NominatimGeocoder(const QUrl& site, const QString& key = {}, QObject* parent = nullptr);
+    explicit NominatimGeocoder(const QUrl& site, const QString& key = {},
+                               QObject* parent = nullptr);
     ~NominatimGeocoder() override;
 
     void geocode(const QString& text) override;

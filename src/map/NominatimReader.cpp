@@ -4,7 +4,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-
 #include <cmath>
 #include <optional>
 
@@ -51,13 +50,16 @@ NominatimReader::Outcome NominatimReader::read(const QByteArray& body) {
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(body, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        out.error = QStringLiteral("malformed JSON at byte %1: %2").arg(parseError.offset).arg(parseError.errorString());
+        out.error = QStringLiteral("malformed JSON at byte %1: %2")
+                        .arg(parseError.offset)
+                        .arg(parseError.errorString());
         return out;
     }
     if (doc.isObject()) {
         const QString message = serviceError(doc.object());
-        out.error = message.isEmpty() ? QStringLiteral("expected a JSON array of places, got an object")
-                                      : QStringLiteral("service error: %1").arg(message);
+        out.error = message.isEmpty()
+                        ? QStringLiteral("expected a JSON array of places, got an object")
+                        : QStringLiteral("service error: %1").arg(message);
         return out;
     }
     if (!doc.isArray()) {
@@ -72,6 +74,7 @@ NominatimReader::Outcome NominatimReader::read(const QByteArray& body) {
             ++out.skipped;
     }
     if (out.results.isEmpty() && out.skipped > 0)
-        out.error = QStringLiteral("none of the %1 places in the answer is usable").arg(out.skipped);
+        out.error =
+            QStringLiteral("none of the %1 places in the answer is usable").arg(out.skipped);
     return out;
 }

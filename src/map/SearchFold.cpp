@@ -5,16 +5,33 @@ namespace {
 // Latin letters that Unicode does not decompose into a base and a mark.
 const char16_t* spelledOut(char16_t c) {
     switch (c) {
-    case u'ß': return u"ss";
-    case u'æ': case u'Æ': return u"ae";
-    case u'œ': case u'Œ': return u"oe";
-    case u'ø': case u'Ø': return u"o";
-    case u'ł': case u'Ł': return u"l";
-    case u'đ': case u'Đ': return u"d";
-    case u'ħ': case u'Ħ': return u"h";
-    case u'ı': return u"i";
-    case u'þ': case u'Þ': return u"th";
-    default: return nullptr;
+        case u'ß':
+            return u"ss";
+        case u'æ':
+        case u'Æ':
+            return u"ae";
+        case u'œ':
+        case u'Œ':
+            return u"oe";
+        case u'ø':
+        case u'Ø':
+            return u"o";
+        case u'ł':
+        case u'Ł':
+            return u"l";
+        case u'đ':
+        case u'Đ':
+            return u"d";
+        case u'ħ':
+        case u'Ħ':
+            return u"h";
+        case u'ı':
+            return u"i";
+        case u'þ':
+        case u'Þ':
+            return u"th";
+        default:
+            return nullptr;
     }
 }
 

@@ -4,7 +4,6 @@
 // a key of QHash/QSet and std::unordered_map.
 #include <QHashFunctions>
 #include <QString>
-
 #include <cstddef>
 #include <functional>
 
@@ -16,9 +15,7 @@ struct TileKey {
     friend bool operator==(const TileKey&, const TileKey&) = default;
 
     // "z/x/y", for logs and cache file names.
-    QString toString() const {
-        return QStringLiteral("%1/%2/%3").arg(z).arg(x).arg(y);
-    }
+    QString toString() const { return QStringLiteral("%1/%2/%3").arg(z).arg(x).arg(y); }
 
     // True when x and y lie inside the 2^z by 2^z grid of zoom z (0..30).
     bool isValid() const {

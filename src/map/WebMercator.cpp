@@ -11,7 +11,9 @@ constexpr double kPi = std::numbers::pi;
 constexpr int kMaxZoom = 30;
 }  // namespace
 
-double worldSize(double zoom) { return kTileSize * std::exp2(zoom); }
+double worldSize(double zoom) {
+    return kTileSize * std::exp2(zoom);
+}
 
 QPointF toWorldPixel(const GeoPoint& point, double zoom) {
     const double size = worldSize(zoom);

@@ -5,9 +5,12 @@
 #include "stage/TextField.h"
 
 DemoScene::DemoScene()
-    : background_(std::make_unique<Shape>()), ball_(std::make_unique<Shape>()),
-      title_(std::make_unique<TextField>()), inputFrame_(std::make_unique<Shape>()),
-      input_(std::make_unique<TextField>()), echo_(std::make_unique<TextField>()) {
+    : background_(std::make_unique<Shape>()),
+      ball_(std::make_unique<Shape>()),
+      title_(std::make_unique<TextField>()),
+      inputFrame_(std::make_unique<Shape>()),
+      input_(std::make_unique<TextField>()),
+      echo_(std::make_unique<TextField>()) {
     background_->beginFill(QColor("#F4F8FC"));
     background_->drawRect(0, 0, 480, 800);
     background_->beginFill(QColor("#005BB5"));

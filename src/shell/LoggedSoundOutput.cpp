@@ -4,8 +4,8 @@
 
 #include "stage/DebugLog.h"
 
-int LoggedSoundOutput::start(const QString& path, std::shared_ptr<const PcmAudio> audio,
-                             int loops, double volume) {
+int LoggedSoundOutput::start(const QString& path, std::shared_ptr<const PcmAudio> audio, int loops,
+                             double volume) {
     const int channel = inner_.start(path, std::move(audio), loops, volume);
     // The file name only: the rest is the installation's directory.
     const QString name = QFileInfo(path).fileName();

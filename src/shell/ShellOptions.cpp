@@ -21,8 +21,10 @@ ShellOptions ShellOptions::parse(const QStringList& args, const QProcessEnvironm
     o.exitAfterFirstFrame = args.contains(QStringLiteral("--exit-after-first-frame"));
     o.arch = option(args, QStringLiteral("arch"), env, QStringLiteral("TORVEL_ARCH")).toUpper();
     o.logFile = option(args, QStringLiteral("log-file"), env, QStringLiteral("TORVEL_LOG_FILE"));
-    o.databaseDir = option(args, QStringLiteral("database-dir"), env, QStringLiteral("TORVEL_DATABASE_DIR"));
-    const QString size = option(args, QStringLiteral("window-size"), env, QStringLiteral("TORVEL_WINDOW_SIZE"));
+    o.databaseDir =
+        option(args, QStringLiteral("database-dir"), env, QStringLiteral("TORVEL_DATABASE_DIR"));
+    const QString size =
+        option(args, QStringLiteral("window-size"), env, QStringLiteral("TORVEL_WINDOW_SIZE"));
     if (!size.isEmpty()) {
         const QStringList wh = size.split(QLatin1Char('x'));
         bool okW = false, okH = false;
@@ -39,9 +41,12 @@ ShellOptions ShellOptions::parse(const QStringList& args, const QProcessEnvironm
 QString ShellOptions::helpText() {
     return QStringLiteral(
         "  --arch=ARM                 behave as on a phone: Escape is the Back key (TORVEL_ARCH)\n"
-        "  --log-file=PATH            write the debug log to PATH instead of stderr (TORVEL_LOG_FILE)\n"
-        "  --database-dir=DIR         keep optionsDb.db and bookmarksDb.db in DIR (TORVEL_DATABASE_DIR)\n"
-        "  --window-size=WxH          window size on a desktop, default 480x800 (TORVEL_WINDOW_SIZE)\n"
+        "  --log-file=PATH            write the debug log to PATH instead of stderr "
+        "(TORVEL_LOG_FILE)\n"
+        "  --database-dir=DIR         keep optionsDb.db and bookmarksDb.db in DIR "
+        "(TORVEL_DATABASE_DIR)\n"
+        "  --window-size=WxH          window size on a desktop, default 480x800 "
+        "(TORVEL_WINDOW_SIZE)\n"
         "  --fullscreen               fill the screen, as on a phone\n"
         "  --demo                     show the stage demonstration instead of Torvel\n"
         "  --exit-after-first-frame   print the time to the first painted frame and quit\n"

@@ -32,7 +32,8 @@ void StageWindow::paintEvent(QPaintEvent*) {
 
 QPointF StageWindow::toStage(QPointF p) const {
     const Stage& s = runtime_.stage();
-    return {p.x() * s.stageWidth() / std::max(1, width()), p.y() * s.stageHeight() / std::max(1, height())};
+    return {p.x() * s.stageWidth() / std::max(1, width()),
+            p.y() * s.stageHeight() / std::max(1, height())};
 }
 
 void StageWindow::mousePressEvent(QMouseEvent* e) {
@@ -45,7 +46,9 @@ void StageWindow::mousePressEvent(QMouseEvent* e) {
         QGuiApplication::inputMethod()->hide();
 }
 
-void StageWindow::mouseMoveEvent(QMouseEvent* e) { runtime_.stage().pointerMove(toStage(e->position())); }
+void StageWindow::mouseMoveEvent(QMouseEvent* e) {
+    runtime_.stage().pointerMove(toStage(e->position()));
+}
 
 void StageWindow::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
@@ -73,7 +76,8 @@ bool StageWindow::event(QEvent* e) {
         if (t->points().size() == 2) {
             const QPointF a = t->points()[0].position(), b = t->points()[1].position();
             const double d = std::hypot(a.x() - b.x(), a.y() - b.y());
-            if (pinchStartDistance_ > 0 && d > 0 && std::abs(d / pinchStartDistance_ - 1.0) > 0.08) {
+            if (pinchStartDistance_ > 0 && d > 0 &&
+                std::abs(d / pinchStartDistance_ - 1.0) > 0.08) {
                 const double scale = d / pinchStartDistance_;
                 runtime_.stage().pinch(toStage((a + b) / 2), scale, scale);
                 pinchStartDistance_ = d;
@@ -110,11 +114,15 @@ void StageWindow::keyPressEvent(QKeyEvent* e) {
         case Qt::Key_Left:
         case Qt::Key_Right:
         case Qt::Key_Home:
-        case Qt::Key_End: stage.editKey(e->key()); return;
+        case Qt::Key_End:
+            stage.editKey(e->key());
+            return;
         case Qt::Key_Return:
         case Qt::Key_Enter:
         case Qt::Key_Escape:
-        case Qt::Key_Tab: stage.setFocus(nullptr); return;
+        case Qt::Key_Tab:
+            stage.setFocus(nullptr);
+            return;
         default:
             if (!e->text().isEmpty()) stage.typeText(e->text());
     }

@@ -7,8 +7,8 @@
 #include <QGuiApplication>
 #include <QMutex>
 #include <QStandardPaths>
-#include <QTimer>
 #include <QTextStream>
+#include <QTimer>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -16,11 +16,6 @@
 #include <memory>
 #include <vector>
 
-#include "shell/DemoScene.h"
-#include "shell/LoggedSoundOutput.h"
-#include "shell/RealClock.h"
-#include "shell/ShellOptions.h"
-#include "shell/StageWindow.h"
 #include "app/AppServices.h"
 #include "app/Torvel.h"
 #include "app/ui/DialogManager.h"
@@ -35,13 +30,18 @@
 #include "map/MapServiceSettings.h"
 #include "map/PositionSensor.h"
 #include "map/TileSource.h"
-#include "storage/DatabaseLocation.h"
+#include "shell/DemoScene.h"
+#include "shell/LoggedSoundOutput.h"
+#include "shell/RealClock.h"
+#include "shell/ShellOptions.h"
+#include "shell/StageWindow.h"
 #include "stage/ArtLibrary.h"
 #include "stage/DebugLog.h"
 #include "stage/Renderer.h"
 #include "stage/Runtime.h"
 #include "stage/sound/QtSoundOutput.h"
 #include "stage/sound/SilentSoundOutput.h"
+#include "storage/DatabaseLocation.h"
 
 namespace {
 QFile* logFile = nullptr;
@@ -58,7 +58,8 @@ void writeToLogFile(QtMsgType, const QMessageLogContext&, const QString& message
 QString dataDirectory() {
     const QString fromEnv = qEnvironmentVariable("TORVEL_DATA_DIR");
     if (!fromEnv.isEmpty()) return fromEnv;
-    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../share/torvel"));
+    return QDir(QCoreApplication::applicationDirPath())
+        .absoluteFilePath(QStringLiteral("../share/torvel"));
 }
 
 // Beside the program in a build tree, where a developer expects them; in the
@@ -87,11 +88,13 @@ int main(int argc, char** argv) {
     // --help must work without a display.
     for (int i = 1; i < argc; ++i) {
         if (qstrcmp(argv[i], "--help") == 0 || qstrcmp(argv[i], "-h") == 0) {
-            std::fputs(qPrintable(QStringLiteral("Usage: torvel [options]\n\nTorvel wakes you before your stop.\n\n"
-                                                 "") +
-                                  MapServiceSettings::helpText() + QStringLiteral("\nShell:\n") +
-                                  ShellOptions::helpText()),
-                       stdout);
+            std::fputs(
+                qPrintable(QStringLiteral(
+                               "Usage: torvel [options]\n\nTorvel wakes you before your stop.\n\n"
+                               "") +
+                           MapServiceSettings::helpText() + QStringLiteral("\nShell:\n") +
+                           ShellOptions::helpText()),
+                stdout);
             return 0;
         }
     }
@@ -112,12 +115,14 @@ int main(int argc, char** argv) {
         if (logFile->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
             qInstallMessageHandler(writeToLogFile);
         } else {
-            std::fprintf(stderr, "torvel: cannot write the log file %s\n", qPrintable(options.logFile));
+            std::fprintf(stderr, "torvel: cannot write the log file %s\n",
+                         qPrintable(options.logFile));
         }
     }
 
     qCInfo(lcTorvel).noquote() << "services:" << mapSettings.redacted();
-    for (const QString& problem : mapSettings.problems) qCWarning(lcTorvel).noquote() << "settings:" << problem;
+    for (const QString& problem : mapSettings.problems)
+        qCWarning(lcTorvel).noquote() << "settings:" << problem;
 
     const QString dataDir = dataDirectory();
     registerFonts(dataDir);
@@ -146,9 +151,10 @@ int main(int argc, char** argv) {
         mapSettings, {dataDir, QStandardPaths::writableLocation(QStandardPaths::CacheLocation)});
     AppServices services;
     if (!options.databaseDir.isEmpty()) QDir().mkpath(options.databaseDir);
-    services.dataDirectory = options.databaseDir.isEmpty()
-                                 ? databaseDirectory(dataDir)
-                                 : DatabaseLocation::choose(options.databaseDir, databaseDirectory(dataDir));
+    services.dataDirectory =
+        options.databaseDir.isEmpty()
+            ? databaseDirectory(dataDir)
+            : DatabaseLocation::choose(options.databaseDir, databaseDirectory(dataDir));
     services.mediaDirectory = dataDir + QStringLiteral("/media");
     services.makeTileSource = [&factory] { return factory.makeTileSource(); };
     services.makeGeocoder = [&factory] { return factory.makeGeocoder(); };
@@ -167,7 +173,8 @@ int main(int argc, char** argv) {
 
     if (options.exitAfterFirstFrame) {
         window.onFirstFrame = [startedAt] {
-            const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - startedAt);
+            const auto ms = std::chrono::duration<double, std::milli>(
+                std::chrono::steady_clock::now() - startedAt);
             std::printf("first frame after %.1f ms\n", ms.count());
             std::fflush(stdout);
             QCoreApplication::exit(0);
@@ -179,8 +186,12 @@ int main(int argc, char** argv) {
     std::vector<DisplayObject*> toWarm;
     if (torvel) {
         DialogManager& screens = torvel->dialogManager();
-        toWarm = {&screens.bookmarks().confirmDialog(), &screens.check().confirmDialog(),
-                  &screens.home(), &screens.options(), &screens.bookmarks(), &screens.credits(),
+        toWarm = {&screens.bookmarks().confirmDialog(),
+                  &screens.check().confirmDialog(),
+                  &screens.home(),
+                  &screens.options(),
+                  &screens.bookmarks(),
+                  &screens.credits(),
                   &screens.check()};
     }
     QTimer warmer;

@@ -6,7 +6,9 @@
 #include "stage/DisplayObject.h"
 
 namespace {
-double secondsToMs(double s) { return std::isfinite(s) ? std::max(0.0, s * 1000.0) : 0.0; }
+double secondsToMs(double s) {
+    return std::isfinite(s) ? std::max(0.0, s * 1000.0) : 0.0;
+}
 }  // namespace
 
 Animator::Animator(Scheduler& scheduler) : scheduler_(scheduler) {}
@@ -25,11 +27,16 @@ struct PropAccess {
 
 PropAccess access(DisplayObject* o, Prop p) {
     switch (p) {
-        case Prop::X: return {[o] { return o->x(); }, [o](double v) { o->setX(v); }};
-        case Prop::Y: return {[o] { return o->y(); }, [o](double v) { o->setY(v); }};
-        case Prop::Alpha: return {[o] { return o->alpha(); }, [o](double v) { o->setAlpha(v); }};
-        case Prop::ScaleX: return {[o] { return o->scaleX(); }, [o](double v) { o->setScaleX(v); }};
-        case Prop::ScaleY: return {[o] { return o->scaleY(); }, [o](double v) { o->setScaleY(v); }};
+        case Prop::X:
+            return {[o] { return o->x(); }, [o](double v) { o->setX(v); }};
+        case Prop::Y:
+            return {[o] { return o->y(); }, [o](double v) { o->setY(v); }};
+        case Prop::Alpha:
+            return {[o] { return o->alpha(); }, [o](double v) { o->setAlpha(v); }};
+        case Prop::ScaleX:
+            return {[o] { return o->scaleX(); }, [o](double v) { o->setScaleX(v); }};
+        case Prop::ScaleY:
+            return {[o] { return o->scaleY(); }, [o](double v) { o->setScaleY(v); }};
         case Prop::Rotation:
             return {[o] { return o->rotation(); }, [o](double v) { o->setRotation(v); }};
     }
@@ -68,8 +75,8 @@ Animator::TweenId Animator::fadeOut(DisplayObject* target, double seconds, Tween
 }
 
 Animator::TweenId Animator::animateValue(const void* owner, int key, std::function<double()> get,
-                                         std::function<void(double)> set, double to,
-                                         double seconds, TweenOptions options) {
+                                         std::function<void(double)> set, double to, double seconds,
+                                         TweenOptions options) {
     Item item = timed(owner, seconds, std::move(options));
     // Keys of custom values never collide with the display properties.
     item.channels.push_back({1000 + key, std::move(get), std::move(set), 0, to});
@@ -92,9 +99,10 @@ Animator::TweenId Animator::delayedCall(double seconds, std::function<void()> ac
     item.isDelayedCall = true;
     item.onComplete = std::move(action);
     const TweenId id = item.id;
-    item.task = scheduler_.schedule(static_cast<qint64>(std::llround(secondsToMs(seconds))), [this, id] {
-        if (auto fn = finishItem(id)) fn();
-    });
+    item.task =
+        scheduler_.schedule(static_cast<qint64>(std::llround(secondsToMs(seconds))), [this, id] {
+            if (auto fn = finishItem(id)) fn();
+        });
     items_.push_back(std::move(item));
     return id;
 }
@@ -148,12 +156,14 @@ void Animator::apply(Item& item, double progress) {
 }
 
 Animator::Item* Animator::find(TweenId id) {
-    auto it = std::find_if(items_.begin(), items_.end(), [id](const Item& i) { return i.id == id; });
+    auto it =
+        std::find_if(items_.begin(), items_.end(), [id](const Item& i) { return i.id == id; });
     return it == items_.end() ? nullptr : &*it;
 }
 
 std::function<void()> Animator::finishItem(TweenId id) {
-    auto it = std::find_if(items_.begin(), items_.end(), [id](const Item& i) { return i.id == id; });
+    auto it =
+        std::find_if(items_.begin(), items_.end(), [id](const Item& i) { return i.id == id; });
     if (it == items_.end()) return {};
     if (it->isDelayedCall) {
         scheduler_.cancel(it->task);
@@ -194,8 +204,9 @@ void Animator::armFrame() {
     qint64 due = -1;
     for (const Item& i : items_) {
         if (i.isDelayedCall) continue;
-        const qint64 d = !i.started || now < i.startAt ? i.startAt
-                                                       : std::min(now + kFrameMs, i.startAt + i.durationMs);
+        const qint64 d = !i.started || now < i.startAt
+                             ? i.startAt
+                             : std::min(now + kFrameMs, i.startAt + i.durationMs);
         due = due < 0 ? d : std::min(due, d);
     }
     if (due == frameDue_ && frameTask_ && scheduler_.isPending(frameTask_)) return;
@@ -206,7 +217,8 @@ void Animator::armFrame() {
 }
 
 void Animator::kill(TweenId id) {
-    auto it = std::find_if(items_.begin(), items_.end(), [id](const Item& i) { return i.id == id; });
+    auto it =
+        std::find_if(items_.begin(), items_.end(), [id](const Item& i) { return i.id == id; });
     if (it == items_.end()) return;
     if (it->isDelayedCall) scheduler_.cancel(it->task);
     items_.erase(it);
@@ -216,9 +228,10 @@ void Animator::kill(TweenId id) {
 void Animator::killTweensOf(const void* target) {
     if (!target) return;
     const auto before = items_.size();
-    items_.erase(std::remove_if(items_.begin(), items_.end(),
-                                [&](const Item& i) { return !i.isDelayedCall && i.target == target; }),
-                 items_.end());
+    items_.erase(
+        std::remove_if(items_.begin(), items_.end(),
+                       [&](const Item& i) { return !i.isDelayedCall && i.target == target; }),
+        items_.end());
     if (items_.size() != before) armFrame();
 }
 

@@ -7,10 +7,14 @@ Art::~Art() {
     while (!owned_.empty()) owned_.pop_back();
 }
 
-DisplayObject* Art::part(const QString& name) const { return byName_.value(name, nullptr); }
+DisplayObject* Art::part(const QString& name) const {
+    return byName_.value(name, nullptr);
+}
 
 TextField* Art::textPart(const QString& name) const {
     return dynamic_cast<TextField*>(part(name));
 }
 
-ArtGroup* Art::groupPart(const QString& name) const { return dynamic_cast<ArtGroup*>(part(name)); }
+ArtGroup* Art::groupPart(const QString& name) const {
+    return dynamic_cast<ArtGroup*>(part(name));
+}

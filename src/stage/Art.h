@@ -24,7 +24,8 @@ public:
     template <class T>
     T* own(std::unique_ptr<T> object) {
         T* raw = object.get();
-        if (!raw->name().isEmpty() && !byName_.contains(raw->name())) byName_.insert(raw->name(), raw);
+        if (!raw->name().isEmpty() && !byName_.contains(raw->name()))
+            byName_.insert(raw->name(), raw);
         owned_.push_back(std::move(object));
         return raw;
     }

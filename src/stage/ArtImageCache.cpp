@@ -55,6 +55,10 @@ void ArtImageCache::draw(QPainter& painter, QSvgRenderer& renderer, const QRectF
     painter.restore();
 }
 
-void ArtImageCache::clear() { cache().clear(); }
+void ArtImageCache::clear() {
+    cache().clear();
+}
 
-int ArtImageCache::size() { return static_cast<int>(cache().count()); }
+int ArtImageCache::size() {
+    return static_cast<int>(cache().count());
+}

@@ -37,16 +37,17 @@ QHash<QString, std::shared_ptr<const Node>>& templates() {
     return cache;
 }
 
-const QStringList kInherited = {
-    QStringLiteral("fill"),           QStringLiteral("fill-opacity"),  QStringLiteral("fill-rule"),
-    QStringLiteral("stroke"),         QStringLiteral("stroke-width"),  QStringLiteral("stroke-opacity"),
-    QStringLiteral("stroke-linecap"), QStringLiteral("stroke-linejoin"), QStringLiteral("font-family"),
-    QStringLiteral("font-size"),      QStringLiteral("font-weight"),   QStringLiteral("text-anchor"),
-    QStringLiteral("color")};
+const QStringList kInherited = {QStringLiteral("fill"),           QStringLiteral("fill-opacity"),
+                                QStringLiteral("fill-rule"),      QStringLiteral("stroke"),
+                                QStringLiteral("stroke-width"),   QStringLiteral("stroke-opacity"),
+                                QStringLiteral("stroke-linecap"), QStringLiteral("stroke-linejoin"),
+                                QStringLiteral("font-family"),    QStringLiteral("font-size"),
+                                QStringLiteral("font-weight"),    QStringLiteral("text-anchor"),
+                                QStringLiteral("color")};
 
 bool isSkipped(const QString& tag) {
     static const QStringList skipped = {"defs", "linearGradient", "radialGradient", "title",
-                                        "desc", "metadata", "style"};
+                                        "desc", "metadata",       "style"};
     return skipped.contains(tag);
 }
 
@@ -54,8 +55,12 @@ bool isSkipped(const QString& tag) {
 // renderer is queried through unique ids given at load, and the part keeps its name.
 const QString kPartName = QStringLiteral("data-part-name");
 
-QString partName(const QDomElement& e) { return e.attribute(kPartName); }
-QString uniqueId(const QDomElement& e) { return e.attribute(QStringLiteral("id")); }
+QString partName(const QDomElement& e) {
+    return e.attribute(kPartName);
+}
+QString uniqueId(const QDomElement& e) {
+    return e.attribute(QStringLiteral("id"));
+}
 
 bool isTextPart(const QDomElement& e) {
     const QString name = partName(e);
@@ -74,7 +79,12 @@ bool hasNamedDescendant(const QDomElement& e) {
 
 QString matrix(const QTransform& t) {
     return QStringLiteral("matrix(%1 %2 %3 %4 %5 %6)")
-        .arg(t.m11()).arg(t.m12()).arg(t.m21()).arg(t.m22()).arg(t.dx()).arg(t.dy());
+        .arg(t.m11())
+        .arg(t.m12())
+        .arg(t.m21())
+        .arg(t.m22())
+        .arg(t.dx())
+        .arg(t.dy());
 }
 
 QString serialize(const QDomElement& e) {
@@ -90,7 +100,8 @@ QString wrapperAttributes(const QDomElement& e) {
     QString style;
     double opacity = 1.0;
     std::vector<QDomElement> chain;
-    for (QDomNode p = e.parentNode(); p.isElement(); p = p.parentNode()) chain.push_back(p.toElement());
+    for (QDomNode p = e.parentNode(); p.isElement(); p = p.parentNode())
+        chain.push_back(p.toElement());
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         for (const QString& a : kInherited)
             if (it->hasAttribute(a)) attrs[a] = it->attribute(a);
@@ -129,7 +140,8 @@ public:
     }
 
 private:
-    void collect(const QDomElement& parent, Node& node, QPointF origin, std::vector<QDomElement>& base) {
+    void collect(const QDomElement& parent, Node& node, QPointF origin,
+                 std::vector<QDomElement>& base) {
         for (QDomElement c = parent.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
             if (isSkipped(c.tagName())) continue;
             const bool named = !partName(c).isEmpty();
@@ -212,10 +224,15 @@ private:
 
     std::shared_ptr<QSvgRenderer> mini(const QString& content, const QRectF& box) const {
         const QString svg =
-            QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" "
-                           "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"%1\" height=\"%2\" "
-                           "viewBox=\"%3 %4 %1 %2\"><defs>%5</defs>%6</svg>")
-                .arg(box.width()).arg(box.height()).arg(box.left()).arg(box.top()).arg(defs_, content);
+            QStringLiteral(
+                "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"%1\" height=\"%2\" "
+                "viewBox=\"%3 %4 %1 %2\"><defs>%5</defs>%6</svg>")
+                .arg(box.width())
+                .arg(box.height())
+                .arg(box.left())
+                .arg(box.top())
+                .arg(defs_, content);
         return std::make_shared<QSvgRenderer>(svg.toUtf8());
     }
 
@@ -229,7 +246,8 @@ void nameEverything(QDomElement e, int& counter) {
         // Gradients keep their ids: fills refer to them.
         if (tag != QLatin1String("linearGradient") && tag != QLatin1String("radialGradient") &&
             tag != QLatin1String("stop") && tag != QLatin1String("defs")) {
-            if (c.hasAttribute(QStringLiteral("id"))) c.setAttribute(kPartName, c.attribute(QStringLiteral("id")));
+            if (c.hasAttribute(QStringLiteral("id")))
+                c.setAttribute(kPartName, c.attribute(QStringLiteral("id")));
             c.setAttribute(QStringLiteral("id"), QStringLiteral("__a%1").arg(counter++));
         }
         nameEverything(c, counter);
@@ -242,7 +260,8 @@ void gatherDefs(const QDomElement& e, QString& out) {
         if (tag == QLatin1String("defs")) {
             for (QDomElement d = c.firstChildElement(); !d.isNull(); d = d.nextSiblingElement())
                 out += serialize(d);
-        } else if (tag == QLatin1String("linearGradient") || tag == QLatin1String("radialGradient")) {
+        } else if (tag == QLatin1String("linearGradient") ||
+                   tag == QLatin1String("radialGradient")) {
             out += serialize(c);
         } else {
             gatherDefs(c, out);
@@ -322,7 +341,9 @@ void ArtLibrary::setDirectory(const QString& directory) {
     templates().clear();
 }
 
-QString ArtLibrary::directory() { return artDirectory(); }
+QString ArtLibrary::directory() {
+    return artDirectory();
+}
 
 bool ArtLibrary::exists(const QString& asset) {
     return QFile::exists(artDirectory() + QLatin1Char('/') + asset + QStringLiteral(".svg"));

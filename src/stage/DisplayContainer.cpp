@@ -40,8 +40,8 @@ bool DisplayContainer::addChildAt(DisplayObject* child, int index) {
     }
     auto* asContainer = dynamic_cast<DisplayContainer*>(child);
     if (child == this || (asContainer && asContainer->contains(this))) {
-        qCWarning(lcTorvel).noquote() << "stage: refused to add" << child->name()
-                                      << "to itself or to one of its descendants";
+        qCWarning(lcTorvel).noquote()
+            << "stage: refused to add" << child->name() << "to itself or to one of its descendants";
         return false;
     }
     if (child->parent_ == this) return setChildIndex(child, index);
@@ -95,9 +95,9 @@ void DisplayContainer::notifyStage(DisplayObject* root, bool onStage) {
 
 bool DisplayContainer::removeChild(DisplayObject* child) {
     if (!child || child->parent_ != this) {
-        qCWarning(lcTorvel).noquote() << "stage: refused to remove"
-                                      << (child ? child->name() : QStringLiteral("null"))
-                                      << "from a container that does not hold it";
+        qCWarning(lcTorvel).noquote()
+            << "stage: refused to remove" << (child ? child->name() : QStringLiteral("null"))
+            << "from a container that does not hold it";
         return false;
     }
     Event removed(Event::REMOVED, true);

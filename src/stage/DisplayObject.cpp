@@ -76,8 +76,12 @@ void DisplayObject::setVisible(bool v) {
     invalidatePlacement();
 }
 
-double DisplayObject::width() const { return transform().mapRect(localBounds()).width(); }
-double DisplayObject::height() const { return transform().mapRect(localBounds()).height(); }
+double DisplayObject::width() const {
+    return transform().mapRect(localBounds()).width();
+}
+double DisplayObject::height() const {
+    return transform().mapRect(localBounds()).height();
+}
 
 void DisplayObject::setWidth(double w) {
     if (!acceptFinite("width", w)) return;
@@ -134,7 +138,9 @@ QTransform DisplayObject::globalTransform() const {
     return t;
 }
 
-QPointF DisplayObject::localToGlobal(QPointF p) const { return globalTransform().map(p); }
+QPointF DisplayObject::localToGlobal(QPointF p) const {
+    return globalTransform().map(p);
+}
 QPointF DisplayObject::globalToLocal(QPointF p) const {
     return globalTransform().inverted().map(p);
 }

@@ -8,7 +8,8 @@ ListenerId nextListenerId = 1;
 
 EventDispatcher::~EventDispatcher() = default;
 
-ListenerId EventDispatcher::addEventListener(const QString& type, Handler handler, bool useCapture) {
+ListenerId EventDispatcher::addEventListener(const QString& type, Handler handler,
+                                             bool useCapture) {
     const ListenerId id = nextListenerId++;
     listeners_.push_back({id, type, useCapture, std::make_shared<Handler>(std::move(handler))});
     return id;

@@ -40,7 +40,9 @@ public:
     static const QString GESTURE_ZOOM;  // "gestureZoom": one step of a pinch
 
     GestureEvent(QPointF stagePosition, double scaleX, double scaleY)
-        : Event(GESTURE_ZOOM, true, false), stagePos_(stagePosition), scaleX_(scaleX),
+        : Event(GESTURE_ZOOM, true, false),
+          stagePos_(stagePosition),
+          scaleX_(scaleX),
           scaleY_(scaleY) {}
     QPointF stagePosition() const { return stagePos_; }
     double scaleX() const { return scaleX_; }

@@ -31,7 +31,9 @@ QTransform Renderer::fitTransform(const Stage& stage, QSizeF device) {
                                  device.height() / stage.stageHeight());
 }
 
-int Renderer::cacheRedrawCount() { return cacheRedraws; }
+int Renderer::cacheRedrawCount() {
+    return cacheRedraws;
+}
 
 void Renderer::render(QPainter& painter, Stage& stage, QSizeF device) {
     cacheRedraws = 0;
@@ -103,11 +105,11 @@ void Renderer::drawCached(QPainter& painter, DisplayObject& object, const QTrans
             QPainter p(&image);
             // The cache is drawn once and blitted many times: always at full quality.
             applyHints(p, true);
-            const QTransform into = linear * QTransform::fromTranslate(-pixels.left(), -pixels.top());
+            const QTransform into =
+                linear * QTransform::fromTranslate(-pixels.left(), -pixels.top());
             // Masks inside the cached subtree are placed relative to the cache's own
             // origin: this object sits at the origin of the image's space.
-            const QTransform stageInto =
-                object.globalTransform().inverted() * into;
+            const QTransform stageInto = object.globalTransform().inverted() * into;
             drawSubtree(p, object, into, stageInto, 1.0, true);
             p.end();
             cache.image = std::move(image);

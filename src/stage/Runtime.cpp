@@ -9,12 +9,15 @@ Runtime* currentRuntime = nullptr;
 }
 
 Runtime::Runtime(int stageWidth, int stageHeight)
-    : animator_(scheduler_), stage_(scheduler_, stageWidth, stageHeight),
+    : animator_(scheduler_),
+      stage_(scheduler_, stageWidth, stageHeight),
       previous_(currentRuntime) {
     currentRuntime = this;
 }
 
-Runtime::~Runtime() { currentRuntime = previous_; }
+Runtime::~Runtime() {
+    currentRuntime = previous_;
+}
 
 Runtime& Runtime::current() {
     if (!currentRuntime) {
@@ -24,7 +27,9 @@ Runtime& Runtime::current() {
     return *currentRuntime;
 }
 
-Runtime* Runtime::currentOrNull() { return currentRuntime; }
+Runtime* Runtime::currentOrNull() {
+    return currentRuntime;
+}
 
 void Runtime::forget(const DisplayObject* object) {
     animator_.killTweensOf(object);

@@ -23,9 +23,13 @@ bool Scheduler::cancel(TaskId id) {
     return true;
 }
 
-bool Scheduler::isPending(TaskId id) const { return keyById_.count(id) != 0; }
+bool Scheduler::isPending(TaskId id) const {
+    return keyById_.count(id) != 0;
+}
 
-void Scheduler::advance(qint64 ms) { advanceTo(now_ + std::max<qint64>(0, ms)); }
+void Scheduler::advance(qint64 ms) {
+    advanceTo(now_ + std::max<qint64>(0, ms));
+}
 
 void Scheduler::advanceTo(qint64 time) {
     while (!tasks_.empty() && tasks_.begin()->first.due <= time) {

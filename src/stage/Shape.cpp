@@ -16,7 +16,9 @@ void Shape::beginFill(const QColor& color, double alpha) {
     fill_ = QBrush(c);
 }
 
-void Shape::endFill() { fill_.reset(); }
+void Shape::endFill() {
+    fill_.reset();
+}
 
 void Shape::lineStyle(double thickness, const QColor& color, double alpha) {
     if (!(thickness > 0)) {
@@ -28,7 +30,9 @@ void Shape::lineStyle(double thickness, const QColor& color, double alpha) {
     stroke_ = QPen(c, thickness);
 }
 
-void Shape::noLine() { stroke_.reset(); }
+void Shape::noLine() {
+    stroke_.reset();
+}
 
 void Shape::add(QPainterPath path) {
     items_.push_back({std::move(path), fill_, stroke_});
@@ -71,7 +75,9 @@ void Shape::drawCircle(double cx, double cy, double r) {
     add(std::move(p));
 }
 
-void Shape::drawPath(const QPainterPath& path) { add(path); }
+void Shape::drawPath(const QPainterPath& path) {
+    add(path);
+}
 
 QRectF Shape::contentBounds() const {
     QRectF r;
@@ -96,7 +102,8 @@ void Shape::paintContent(QPainter& painter) const {
 
 bool Shape::hitTestContent(QPointF local) const {
     return std::any_of(items_.begin(), items_.end(), [&](const Item& i) {
-        return (i.fill && i.path.contains(local)) || (i.stroke && i.path.boundingRect().contains(local));
+        return (i.fill && i.path.contains(local)) ||
+               (i.stroke && i.path.boundingRect().contains(local));
     });
 }
 

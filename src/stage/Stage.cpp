@@ -137,7 +137,8 @@ void Stage::beginDrag(DisplayObject* object, const QRectF& bounds) {
     drag_.object = object;
     drag_.bounds = bounds;
     // Keep the grip: the object keeps its offset to the pointer.
-    const QPointF grip = object->parent() ? object->parent()->globalToLocal(lastPointer_) : lastPointer_;
+    const QPointF grip =
+        object->parent() ? object->parent()->globalToLocal(lastPointer_) : lastPointer_;
     drag_.offset = QPointF(object->x(), object->y()) - grip;
 }
 

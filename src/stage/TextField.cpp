@@ -7,7 +7,9 @@
 
 const QString TextField::CHANGE = QStringLiteral("change");
 
-TextField::TextField() { setMouseEnabled(true); }
+TextField::TextField() {
+    setMouseEnabled(true);
+}
 
 void TextField::setText(const QString& text) {
     if (text == text_) return;
@@ -172,11 +174,20 @@ void TextField::editKey(int qtKey) {
                 edited();
             }
             return;
-        case Qt::Key_Left: caret_ = std::max(0, caret_ - 1); break;
-        case Qt::Key_Right: caret_ = std::min(n, caret_ + 1); break;
-        case Qt::Key_Home: caret_ = 0; break;
-        case Qt::Key_End: caret_ = n; break;
-        default: return;
+        case Qt::Key_Left:
+            caret_ = std::max(0, caret_ - 1);
+            break;
+        case Qt::Key_Right:
+            caret_ = std::min(n, caret_ + 1);
+            break;
+        case Qt::Key_Home:
+            caret_ = 0;
+            break;
+        case Qt::Key_End:
+            caret_ = n;
+            break;
+        default:
+            return;
     }
     invalidateContent();
 }

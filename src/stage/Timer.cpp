@@ -5,7 +5,9 @@
 Timer::Timer(Scheduler& scheduler, int periodMs)
     : scheduler_(scheduler), periodMs_(std::max(1, periodMs)) {}
 
-Timer::~Timer() { stop(); }
+Timer::~Timer() {
+    stop();
+}
 
 void Timer::start() {
     if (running()) return;
@@ -25,12 +27,15 @@ void Timer::reset() {
 }
 
 void Timer::arm() {
-    task_ = scheduler_.schedule(nextAt_ - scheduler_.now(), [this] {
-        task_ = 0;
-        ++count_;
-        nextAt_ += periodMs_;
-        arm();
-        // The handler may stop or reset the timer; the next tick is already armed.
-        if (onTick) onTick();
-    }, order_);
+    task_ = scheduler_.schedule(
+        nextAt_ - scheduler_.now(),
+        [this] {
+            task_ = 0;
+            ++count_;
+            nextAt_ += periodMs_;
+            arm();
+            // The handler may stop or reset the timer; the next tick is already armed.
+            if (onTick) onTick();
+        },
+        order_);
 }

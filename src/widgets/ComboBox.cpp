@@ -21,7 +21,9 @@ ComboBox::ComboBox(QString text, double width)
 }
 
 // The stored text is the choice, readable before the look is built.
-QString ComboBox::label() const { return text_; }
+QString ComboBox::label() const {
+    return text_;
+}
 
 void ComboBox::setLabel(const QString& text) {
     text_ = text;

@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
-
 #include <memory>
 #include <optional>
 
@@ -46,7 +45,8 @@ TEST_P(GazetteerFinds, BestResultIsThePlace) {
     ASSERT_FALSE(results.isEmpty()) << c.text;
     const GeocodeResult& best = results.first();
     EXPECT_LT(distanceMetres(best.point, c.centre), c.withinKm * 1000)
-        << c.text << " -> " << best.address.toStdString() << " at " << best.point.lat() << "," << best.point.lng();
+        << c.text << " -> " << best.address.toStdString() << " at " << best.point.lat() << ","
+        << best.point.lng();
     EXPECT_TRUE(best.address.startsWith(QString::fromUtf8(c.addressStartsWith)))
         << c.text << " -> " << best.address.toStdString();
 }
@@ -58,33 +58,33 @@ const GeoPoint kMilan(45.4641, 9.1919);
 
 INSTANTIATE_TEST_SUITE_P(
     Table, GazetteerFinds,
-    ::testing::Values(PlaceCase{"Firenze", kFlorence, 5, "Firenze, Toscana, Italia"},
-                      PlaceCase{"Roma", kRome, 5, "Roma, Lazio, Italia"},
-                      PlaceCase{"Milano", kMilan, 5, "Milano, Lombardia, Italia"},
-                      PlaceCase{"firenze", kFlorence, 5, "Firenze"},
-                      PlaceCase{"FIRENZE", kFlorence, 5, "Firenze"},
-                      PlaceCase{"  Firenze  ", kFlorence, 5, "Firenze"},
-                      PlaceCase{"Florence", kFlorence, 5, "Firenze"},
-                      PlaceCase{"Rome", kRome, 5, "Roma"},
-                      PlaceCase{"Milan", kMilan, 5, "Milano"},
-                      PlaceCase{"Firenze, Toscana, Italia", kFlorence, 5, "Firenze"},
-                      PlaceCase{"Florence, Italy", kFlorence, 5, "Firenze"},
-                      PlaceCase{"Florence, Tuscany", kFlorence, 5, "Firenze"},
-                      PlaceCase{"Firenze, FI", kFlorence, 5, "Firenze"},
-                      PlaceCase{"Via dei Calzaiuoli 1, Firenze", kFlorence, 5, "Firenze"},
-                      PlaceCase{"Florence, US", GeoPoint(34.79981, -87.67725), 1, "Florence"},
-                      PlaceCase{"forli", GeoPoint(44.2225, 12.0408), 5, "Forlì"},
-                      PlaceCase{"FORLÌ", GeoPoint(44.2225, 12.0408), 5, "Forlì"},
-                      PlaceCase{"Prato", GeoPoint(43.8808, 11.0966), 5, "Prato, Toscana, Italia"},
-                      PlaceCase{"Firenz", kFlorence, 5, "Firenze"},
-                      PlaceCase{"Parigi", GeoPoint(48.8566, 2.3522), 5, "Paris"},
-                      PlaceCase{"München", GeoPoint(48.1374, 11.5755), 5, "Munich"},
-                      PlaceCase{"Firenze Santa Maria Novella", GeoPoint(43.7764, 11.2480), 0.5,
-                                "Firenze Santa Maria Novella, Firenze, Toscana, Italia"},
-                      PlaceCase{"firenze smn", GeoPoint(43.7764, 11.2480), 0.5, "Firenze Santa Maria Novella"},
-                      PlaceCase{"Firenze Rifredi", GeoPoint(43.7975, 11.2370), 0.5, "Firenze Rifredi"},
-                      PlaceCase{"Prato Centrale", GeoPoint(43.8772, 11.1083), 0.5, "Prato Centrale"},
-                      PlaceCase{"Roma Termini", GeoPoint(41.9010, 12.5016), 0.5, "Roma Termini"}));
+    ::testing::Values(
+        PlaceCase{"Firenze", kFlorence, 5, "Firenze, Toscana, Italia"},
+        PlaceCase{"Roma", kRome, 5, "Roma, Lazio, Italia"},
+        PlaceCase{"Milano", kMilan, 5, "Milano, Lombardia, Italia"},
+        PlaceCase{"firenze", kFlorence, 5, "Firenze"},
+        PlaceCase{"FIRENZE", kFlorence, 5, "Firenze"},
+        PlaceCase{"  Firenze  ", kFlorence, 5, "Firenze"},
+        PlaceCase{"Florence", kFlorence, 5, "Firenze"}, PlaceCase{"Rome", kRome, 5, "Roma"},
+        PlaceCase{"Milan", kMilan, 5, "Milano"},
+        PlaceCase{"Firenze, Toscana, Italia", kFlorence, 5, "Firenze"},
+        PlaceCase{"Florence, Italy", kFlorence, 5, "Firenze"},
+        PlaceCase{"Florence, Tuscany", kFlorence, 5, "Firenze"},
+        PlaceCase{"Firenze, FI", kFlorence, 5, "Firenze"},
+        PlaceCase{"Via dei Calzaiuoli 1, Firenze", kFlorence, 5, "Firenze"},
+        PlaceCase{"Florence, US", GeoPoint(34.79981, -87.67725), 1, "Florence"},
+        PlaceCase{"forli", GeoPoint(44.2225, 12.0408), 5, "Forlì"},
+        PlaceCase{"FORLÌ", GeoPoint(44.2225, 12.0408), 5, "Forlì"},
+        PlaceCase{"Prato", GeoPoint(43.8808, 11.0966), 5, "Prato, Toscana, Italia"},
+        PlaceCase{"Firenz", kFlorence, 5, "Firenze"},
+        PlaceCase{"Parigi", GeoPoint(48.8566, 2.3522), 5, "Paris"},
+        PlaceCase{"München", GeoPoint(48.1374, 11.5755), 5, "Munich"},
+        PlaceCase{"Firenze Santa Maria Novella", GeoPoint(43.7764, 11.2480), 0.5,
+                  "Firenze Santa Maria Novella, Firenze, Toscana, Italia"},
+        PlaceCase{"firenze smn", GeoPoint(43.7764, 11.2480), 0.5, "Firenze Santa Maria Novella"},
+        PlaceCase{"Firenze Rifredi", GeoPoint(43.7975, 11.2370), 0.5, "Firenze Rifredi"},
+        PlaceCase{"Prato Centrale", GeoPoint(43.8772, 11.1083), 0.5, "Prato Centrale"},
+        PlaceCase{"Roma Termini", GeoPoint(41.9010, 12.5016), 0.5, "Roma Termini"}));
 
 TEST_F(GazetteerTest, ExactNamesComeBeforeLongerNamesThatStartAlike) {
     const QList<GeocodeResult> results = gazetteer->search(QStringLiteral("Firenze"));
@@ -92,12 +92,14 @@ TEST_F(GazetteerTest, ExactNamesComeBeforeLongerNamesThatStartAlike) {
     EXPECT_LE(results.size(), Gazetteer::kDefaultLimit);
     EXPECT_EQ(results.first().address, QStringLiteral("Firenze, Toscana, Italia"));
     for (const GeocodeResult& r : results)
-        EXPECT_TRUE(r.address.startsWith(QLatin1String("Firenze")) || r.address.startsWith(QLatin1String("Florence")))
+        EXPECT_TRUE(r.address.startsWith(QLatin1String("Firenze")) ||
+                    r.address.startsWith(QLatin1String("Florence")))
             << r.address.toStdString();
     // Each place once, however many of its names match.
     for (qsizetype i = 0; i < results.size(); ++i)
         for (qsizetype j = i + 1; j < results.size(); ++j)
-            EXPECT_FALSE(results[i].address == results[j].address && results[i].point == results[j].point)
+            EXPECT_FALSE(results[i].address == results[j].address &&
+                         results[i].point == results[j].point)
                 << results[i].address.toStdString();
 }
 
@@ -114,8 +116,12 @@ TEST_F(GazetteerTest, LimitIsHonoured) {
 }
 
 TEST_F(GazetteerTest, TextsThatNameNothingFindNothing) {
-    const QStringList texts{QString(), QStringLiteral("   "), QStringLiteral(",,,"), QStringLiteral("xqzzv qwpt"),
-                            QStringLiteral("!!!???"), QStringLiteral("Firenzezzz")};
+    const QStringList texts{QString(),
+                            QStringLiteral("   "),
+                            QStringLiteral(",,,"),
+                            QStringLiteral("xqzzv qwpt"),
+                            QStringLiteral("!!!???"),
+                            QStringLiteral("Firenzezzz")};
     for (const QString& text : texts)
         EXPECT_TRUE(gazetteer->search(text).isEmpty()) << text.toStdString();
 }
@@ -158,7 +164,8 @@ TEST(GazetteerData, BadLinesAreSkippedAndGoodOnesKept) {
     ASSERT_TRUE(g.loadData(places, countries, &error)) << error.toStdString();
     EXPECT_EQ(g.placeCount(), 2);
     EXPECT_EQ(g.skippedLines(), 7);
-    EXPECT_EQ(g.search(QStringLiteral("good")).value(0).address, QStringLiteral("Good, Toscana, Italia"));
+    EXPECT_EQ(g.search(QStringLiteral("good")).value(0).address,
+              QStringLiteral("Good, Toscana, Italia"));
     // An unknown country code leaves the country out of the address.
     EXPECT_EQ(g.search(QStringLiteral("another")).value(0).address, QStringLiteral("Also good"));
 }

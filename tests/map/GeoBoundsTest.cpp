@@ -28,17 +28,23 @@ TEST_P(Destination, ReachesKnownPoint) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Destination,
-    ::testing::Values(
-        DestinationCase{"north one degree", {0, 0}, 0, kDegreeKm, {1, 0}},
-        DestinationCase{"east one degree", {0, 0}, 90, kDegreeKm, {0, 1}},
-        DestinationCase{"zero distance", {10, 20}, 270, 0, {10, 20}},
-        // 180.5 wraps to -179.5.
-        DestinationCase{"east across the antimeridian", {0, 179.5}, 90, kDegreeKm, {0, -179.5}},
-        DestinationCase{"over the pole", {89, 0}, 0, 2 * kDegreeKm, {89, 180}},
-        DestinationCase{"Florence ring south-west", {43.7696, 11.2558}, 225, std::sqrt(2.0),
-                        {43.76061617269639, 11.243362022576434}},
-        DestinationCase{"Florence ring north-east", {43.7696, 11.2558}, 45, std::sqrt(2.0),
-                        {43.77858247810253, 11.268241714163427}}));
+    ::testing::Values(DestinationCase{"north one degree", {0, 0}, 0, kDegreeKm, {1, 0}},
+                      DestinationCase{"east one degree", {0, 0}, 90, kDegreeKm, {0, 1}},
+                      DestinationCase{"zero distance", {10, 20}, 270, 0, {10, 20}},
+                      // 180.5 wraps to -179.5.
+                      DestinationCase{
+                          "east across the antimeridian", {0, 179.5}, 90, kDegreeKm, {0, -179.5}},
+                      DestinationCase{"over the pole", {89, 0}, 0, 2 * kDegreeKm, {89, 180}},
+                      DestinationCase{"Florence ring south-west",
+                                      {43.7696, 11.2558},
+                                      225,
+                                      std::sqrt(2.0),
+                                      {43.76061617269639, 11.243362022576434}},
+                      DestinationCase{"Florence ring north-east",
+                                      {43.7696, 11.2558},
+                                      45,
+                                      std::sqrt(2.0),
+                                      {43.77858247810253, 11.268241714163427}}));
 
 // How far a corner lies south/north of the centre (along its meridian) and
 // west/east of it (along its parallel), in metres.
@@ -62,16 +68,18 @@ TEST(RingBounds, OneKilometreRingCornersSweep) {
             const GeoBounds b = boundsAroundKm(centre, 1.0);
             const Offsets sw = offsetsOf(b.southWest, centre);
             const Offsets ne = offsetsOf(b.northEast, centre);
-            const bool ok = b.southWest.lat() < centre.lat() && b.northEast.lat() > centre.lat() &&
-                            std::abs(sw.alongMeridian - 1000) < kTolerance &&
-                            std::abs(sw.alongParallel - 1000) < kTolerance &&
-                            std::abs(ne.alongMeridian - 1000) < kTolerance &&
-                            std::abs(ne.alongParallel - 1000) < kTolerance &&
-                            std::abs(distanceMetres(b.southWest, centre) - 1000 * std::sqrt(2.0)) < 1e-3;
-            ASSERT_TRUE(ok) << "centre " << lat << "," << lng << ": south-west " << b.southWest.lat() << ","
-                            << b.southWest.lng() << " (" << sw.alongMeridian << " m S, " << sw.alongParallel
-                            << " m W), north-east " << b.northEast.lat() << "," << b.northEast.lng() << " ("
-                            << ne.alongMeridian << " m N, " << ne.alongParallel << " m E)";
+            const bool ok =
+                b.southWest.lat() < centre.lat() && b.northEast.lat() > centre.lat() &&
+                std::abs(sw.alongMeridian - 1000) < kTolerance &&
+                std::abs(sw.alongParallel - 1000) < kTolerance &&
+                std::abs(ne.alongMeridian - 1000) < kTolerance &&
+                std::abs(ne.alongParallel - 1000) < kTolerance &&
+                std::abs(distanceMetres(b.southWest, centre) - 1000 * std::sqrt(2.0)) < 1e-3;
+            ASSERT_TRUE(ok) << "centre " << lat << "," << lng << ": south-west "
+                            << b.southWest.lat() << "," << b.southWest.lng() << " ("
+                            << sw.alongMeridian << " m S, " << sw.alongParallel
+                            << " m W), north-east " << b.northEast.lat() << "," << b.northEast.lng()
+                            << " (" << ne.alongMeridian << " m N, " << ne.alongParallel << " m E)";
         }
     }
 }

@@ -25,24 +25,17 @@ TEST_P(GeoPointWrap, ClampsLatitudeAndWrapsLongitudeByWholeTurns) {
     EXPECT_TRUE(p.isValid());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, GeoPointWrap,
-                         ::testing::Values(WrapCase{43.7696, 11.2558, 43.7696, 11.2558},
-                                           WrapCase{91.0, 0.0, 90.0, 0.0},
-                                           WrapCase{-1000.0, 0.0, -90.0, 0.0},
-                                           WrapCase{90.0, 180.0, 90.0, 180.0},
-                                           WrapCase{0.0, -180.0, 0.0, -180.0},
-                                           WrapCase{0.0, 181.0, 0.0, -179.0},
-                                           WrapCase{0.0, -181.0, 0.0, 179.0},
-                                           WrapCase{0.0, 190.0, 0.0, -170.0},
-                                           WrapCase{0.0, 360.0, 0.0, 0.0},
-                                           WrapCase{0.0, -359.0, 0.0, 1.0},
-                                           // Stops as soon as it is no longer above 180.
-                                           WrapCase{0.0, 540.0, 0.0, 180.0},
-                                           WrapCase{0.0, -540.0, 0.0, -180.0},
-                                           WrapCase{0.0, 900.0, 0.0, 180.0},
-                                           WrapCase{0.0, 720.5, 0.0, 0.5},
-                                           WrapCase{0.0, 1.0e6, 0.0, -80.0},
-                                           WrapCase{0.0, -1.0e6, 0.0, 80.0}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, GeoPointWrap,
+    ::testing::Values(WrapCase{43.7696, 11.2558, 43.7696, 11.2558}, WrapCase{91.0, 0.0, 90.0, 0.0},
+                      WrapCase{-1000.0, 0.0, -90.0, 0.0}, WrapCase{90.0, 180.0, 90.0, 180.0},
+                      WrapCase{0.0, -180.0, 0.0, -180.0}, WrapCase{0.0, 181.0, 0.0, -179.0},
+                      WrapCase{0.0, -181.0, 0.0, 179.0}, WrapCase{0.0, 190.0, 0.0, -170.0},
+                      WrapCase{0.0, 360.0, 0.0, 0.0}, WrapCase{0.0, -359.0, 0.0, 1.0},
+                      // Stops as soon as it is no longer above 180.
+                      WrapCase{0.0, 540.0, 0.0, 180.0}, WrapCase{0.0, -540.0, 0.0, -180.0},
+                      WrapCase{0.0, 900.0, 0.0, 180.0}, WrapCase{0.0, 720.5, 0.0, 0.5},
+                      WrapCase{0.0, 1.0e6, 0.0, -80.0}, WrapCase{0.0, -1.0e6, 0.0, 80.0}));
 
 TEST(GeoPoint, RadiansAreDegreesTimesPiOver180) {
     const GeoPoint p(45.0, -180.0);
@@ -83,9 +76,11 @@ INSTANTIATE_TEST_SUITE_P(
     Table, GeoDistance,
     ::testing::Values(
         DistanceCase{"Florence-Rome", {43.7696, 11.2558}, {41.9028, 12.4964}, 231166.348, 0.01},
-        DistanceCase{"Home map centre-Rome", {43.767838, 11.253262}, {41.9028, 12.4964}, 231081.559, 0.01},
+        DistanceCase{
+            "Home map centre-Rome", {43.767838, 11.253262}, {41.9028, 12.4964}, 231081.559, 0.01},
         DistanceCase{"London-New York", {51.5074, -0.1278}, {40.7128, -74.0060}, 5576462.123, 0.01},
-        DistanceCase{"Sydney-Auckland", {-33.8688, 151.2093}, {-36.8485, 174.7633}, 2158313.433, 0.01},
+        DistanceCase{
+            "Sydney-Auckland", {-33.8688, 151.2093}, {-36.8485, 174.7633}, 2158313.433, 0.01},
         DistanceCase{"one degree of latitude", {0.0, 0.0}, {1.0, 0.0}, kDegree, 1e-6},
         DistanceCase{"pole to 89N", {90.0, 0.0}, {89.0, 0.0}, kDegree, 1e-6},
         DistanceCase{"pole, any longitude", {90.0, 0.0}, {90.0, 123.0}, 0.0, 1e-6},

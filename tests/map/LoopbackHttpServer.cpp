@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
-
 #include <algorithm>
 
 namespace {
@@ -15,19 +14,32 @@ constexpr qint64 kHighWater = 4 * kChunk;
 
 QByteArray reasonPhrase(int status) {
     switch (status) {
-    case 200: return "OK";
-    case 204: return "No Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 304: return "Not Modified";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+        case 200:
+            return "OK";
+        case 204:
+            return "No Content";
+        case 301:
+            return "Moved Permanently";
+        case 302:
+            return "Found";
+        case 304:
+            return "Not Modified";
+        case 400:
+            return "Bad Request";
+        case 401:
+            return "Unauthorized";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 429:
+            return "Too Many Requests";
+        case 500:
+            return "Internal Server Error";
+        case 503:
+            return "Service Unavailable";
+        default:
+            return "Status";
     }
 }
 }  // namespace
@@ -80,7 +92,8 @@ LoopbackHttpServer::Response LoopbackHttpServer::Response::ok(const QByteArray& 
     return r;
 }
 
-LoopbackHttpServer::Response LoopbackHttpServer::Response::withStatus(int status, const QByteArray& body) {
+LoopbackHttpServer::Response LoopbackHttpServer::Response::withStatus(int status,
+                                                                      const QByteArray& body) {
     Response r;
     r.status = status;
     r.body = body;
@@ -122,9 +135,13 @@ LoopbackHttpServer::~LoopbackHttpServer() {
     }
 }
 
-bool LoopbackHttpServer::start() { return server_.listen(QHostAddress::LocalHost, 0); }
+bool LoopbackHttpServer::start() {
+    return server_.listen(QHostAddress::LocalHost, 0);
+}
 
-quint16 LoopbackHttpServer::port() const { return server_.serverPort(); }
+quint16 LoopbackHttpServer::port() const {
+    return server_.serverPort();
+}
 
 QUrl LoopbackHttpServer::baseUrl() const {
     return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port()));
@@ -134,9 +151,13 @@ void LoopbackHttpServer::setResponse(const QString& path, const Response& respon
     responses_.insert(path, response);
 }
 
-void LoopbackHttpServer::setDefaultResponse(const Response& response) { defaultResponse_ = response; }
+void LoopbackHttpServer::setDefaultResponse(const Response& response) {
+    defaultResponse_ = response;
+}
 
-void LoopbackHttpServer::setHandler(Handler handler) { handler_ = std::move(handler); }
+void LoopbackHttpServer::setHandler(Handler handler) {
+    handler_ = std::move(handler);
+}
 
 void LoopbackHttpServer::onNewConnection() {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
@@ -173,7 +194,8 @@ void LoopbackHttpServer::onReadyRead(QTcpSocket* socket) {
         const QByteArray key = lines[i].left(colon).trimmed();
         const QByteArray value = lines[i].mid(colon + 1).trimmed();
         request.headers.append({key, value});
-        if (key.compare("Content-Length", Qt::CaseInsensitive) == 0) contentLength = value.toLongLong();
+        if (key.compare("Content-Length", Qt::CaseInsensitive) == 0)
+            contentLength = value.toLongLong();
     }
     const qint64 bodyStart = headerEnd + 4;
     if (c->buffer.size() - bodyStart < contentLength) return;  // wait for the rest of the body
@@ -204,9 +226,10 @@ void LoopbackHttpServer::answer(QTcpSocket* socket, const Request& request) {
 }
 
 void LoopbackHttpServer::send(QTcpSocket* socket, const Response& response) {
-    const qint64 length = response.kind == Response::Kind::Huge ? response.hugeBytes : response.body.size();
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) +
-                      "\r\nConnection: close\r\n";
+    const qint64 length =
+        response.kind == Response::Kind::Huge ? response.hugeBytes : response.body.size();
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
+                      reasonPhrase(response.status) + "\r\nConnection: close\r\n";
     if (!response.contentType.isEmpty()) head += "Content-Type: " + response.contentType + "\r\n";
     if (response.announceLength) head += "Content-Length: " + QByteArray::number(length) + "\r\n";
     for (const auto& [key, value] : response.headers) head += key + ": " + value + "\r\n";
@@ -214,21 +237,21 @@ void LoopbackHttpServer::send(QTcpSocket* socket, const Response& response) {
     socket->write(head);
 
     switch (response.kind) {
-    case Response::Kind::Normal:
-        socket->write(response.body);
-        socket->disconnectFromHost();  // waits until everything queued is written
-        break;
-    case Response::Kind::CloseMidBody:
-        socket->write(response.body.left(response.body.size() / 2));
-        socket->flush();
-        socket->disconnectFromHost();
-        break;
-    case Response::Kind::Huge:
-        connections_.value(socket)->hugeLeft = response.hugeBytes;
-        pumpHuge(socket);
-        break;
-    case Response::Kind::Stall:
-        break;
+        case Response::Kind::Normal:
+            socket->write(response.body);
+            socket->disconnectFromHost();  // waits until everything queued is written
+            break;
+        case Response::Kind::CloseMidBody:
+            socket->write(response.body.left(response.body.size() / 2));
+            socket->flush();
+            socket->disconnectFromHost();
+            break;
+        case Response::Kind::Huge:
+            connections_.value(socket)->hugeLeft = response.hugeBytes;
+            pumpHuge(socket);
+            break;
+        case Response::Kind::Stall:
+            break;
     }
 }
 

@@ -13,7 +13,6 @@
 #include <QTcpServer>
 #include <QUrl>
 #include <QUrlQuery>
-
 #include <functional>
 
 class QTcpSocket;
@@ -50,7 +49,8 @@ public:
         bool announceLength = true;  // send Content-Length (Huge may leave it out)
         int delayMs = 0;             // wait this long before answering
 
-        static Response ok(const QByteArray& body, const QByteArray& contentType = "application/json");
+        static Response ok(const QByteArray& body,
+                           const QByteArray& contentType = "application/json");
         static Response withStatus(int status, const QByteArray& body = {});
         static Response stall();
         static Response huge(qint64 bytes, bool announceLength = true);
@@ -69,7 +69,7 @@ public:
 
     void setResponse(const QString& path, const Response& response);
     void setDefaultResponse(const Response& response);  // unmatched paths; 404 unless set
-    void setHandler(Handler handler);                    // takes precedence over canned responses
+    void setHandler(Handler handler);                   // takes precedence over canned responses
 
     const QList<Request>& requests() const { return requests_; }
     void clearRequests() { requests_.clear(); }

@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
-
 #include <memory>
 #include <optional>
 
@@ -73,7 +72,9 @@ protected:
         return server.requests().size() >= count;
     }
 
-    QString sentText(int i = 0) const { return server.requests().at(i).queryValue(QStringLiteral("q")); }
+    QString sentText(int i = 0) const {
+        return server.requests().at(i).queryValue(QStringLiteral("q"));
+    }
 
     LoopbackHttpServer server;
     std::unique_ptr<NominatimGeocoder> geocoder;
@@ -108,7 +109,8 @@ TEST_F(NominatimGeocoderTest, RequestCarriesFormatKeyAndUserAgent) {
     EXPECT_EQ(r.queryValue(QStringLiteral("q")), QStringLiteral("Roma"));
     EXPECT_EQ(r.queryValue(QStringLiteral("format")), QStringLiteral("jsonv2"));
     EXPECT_EQ(r.queryValue(QStringLiteral("key")), kKey);
-    EXPECT_TRUE(r.header("User-Agent").startsWith("Torvel/")) << r.header("User-Agent").toStdString();
+    EXPECT_TRUE(r.header("User-Agent").startsWith("Torvel/"))
+        << r.header("User-Agent").toStdString();
     EXPECT_GT(r.header("User-Agent").size(), int(sizeof("Torvel/") - 1));
 }
 
@@ -125,9 +127,10 @@ TEST_F(NominatimGeocoderTest, SitePathIsKeptAndSearchAppendedOnce) {
         QString site;
         QString path;
     };
-    const QList<Case> table{{QStringLiteral("/nominatim"), QStringLiteral("/nominatim/search")},
-                            {QStringLiteral("/nominatim/"), QStringLiteral("/nominatim/search")},
-                            {QStringLiteral("/nominatim/search"), QStringLiteral("/nominatim/search")}};
+    const QList<Case> table{
+        {QStringLiteral("/nominatim"), QStringLiteral("/nominatim/search")},
+        {QStringLiteral("/nominatim/"), QStringLiteral("/nominatim/search")},
+        {QStringLiteral("/nominatim/search"), QStringLiteral("/nominatim/search")}};
     server.setDefaultResponse(Response::ok("[]"));
     for (const Case& c : table) {
         QUrl site = server.baseUrl();
@@ -179,7 +182,8 @@ TEST_F(NominatimGeocoderTest, TextsArriveAtTheServerExactly) {
         EXPECT_EQ(sentText().toStdString(), text.toStdString());
         // A text cannot smuggle in parameters of its own.
         EXPECT_EQ(server.requests().at(0).query().queryItems().size(), 3) << text.toStdString();
-        EXPECT_EQ(server.requests().at(0).queryValue(QStringLiteral("format")), QStringLiteral("jsonv2"));
+        EXPECT_EQ(server.requests().at(0).queryValue(QStringLiteral("format")),
+                  QStringLiteral("jsonv2"));
     }
 }
 
@@ -189,7 +193,8 @@ struct BadAnswer {
     const char* reasonContains;
 };
 
-class NominatimBadAnswer : public NominatimGeocoderTest, public ::testing::WithParamInterface<BadAnswer> {};
+class NominatimBadAnswer : public NominatimGeocoderTest,
+                           public ::testing::WithParamInterface<BadAnswer> {};
 
 TEST_P(NominatimBadAnswer, BecomesAFailureWithAReason) {
     const BadAnswer c = GetParam();
@@ -197,7 +202,8 @@ TEST_P(NominatimBadAnswer, BecomesAFailureWithAReason) {
     geocoder->setTimeoutMs(200);
     geocoder->geocode(QStringLiteral("Firenze"));
     ASSERT_TRUE(waitForAnswer()) << c.name << ": no answer at all";
-    ASSERT_TRUE(failure.has_value()) << c.name << ": succeeded with " << results->size() << " places";
+    ASSERT_TRUE(failure.has_value())
+        << c.name << ": succeeded with " << results->size() << " places";
     EXPECT_TRUE(failure->contains(QLatin1String(c.reasonContains), Qt::CaseInsensitive))
         << c.name << ": " << failure->toStdString();
     EXPECT_FALSE(failure->contains(kKey)) << c.name << ": " << failure->toStdString();
@@ -206,23 +212,26 @@ TEST_P(NominatimBadAnswer, BecomesAFailureWithAReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, NominatimBadAnswer,
-    ::testing::Values(BadAnswer{"not found", Response::withStatus(404, "no such page"), "404"},
-                      BadAnswer{"server error", Response::withStatus(500, answerFile("several.in.json")), "500"},
-                      BadAnswer{"key refused", Response::withStatus(401, "bad key"), "401"},
-                      BadAnswer{"forbidden", Response::withStatus(403), "key"},
-                      BadAnswer{"never answers", Response::stall(), "200 ms"},
-                      BadAnswer{"answers too late", [] {
-                                    Response r = Response::ok("[]");
-                                    r.delayMs = 2000;
-                                    return r;
-                                }(), "200 ms"},
-                      BadAnswer{"malformed JSON", Response::ok(answerFile("malformed.in.json")), "JSON"},
-                      BadAnswer{"truncated JSON", Response::ok(answerFile("truncated.in.json")), "JSON"},
-                      BadAnswer{"service error object", Response::ok(answerFile("service-error.in.json")),
-                                "Unable to geocode"},
-                      BadAnswer{"closed mid-body", Response::closeMidBody(answerFile("several.in.json")), ""},
-                      BadAnswer{"50 MB announced", Response::huge(50 * 1024 * 1024), "limit"},
-                      BadAnswer{"50 MB unannounced", Response::huge(50 * 1024 * 1024, false), "limit"}),
+    ::testing::Values(
+        BadAnswer{"not found", Response::withStatus(404, "no such page"), "404"},
+        BadAnswer{"server error", Response::withStatus(500, answerFile("several.in.json")), "500"},
+        BadAnswer{"key refused", Response::withStatus(401, "bad key"), "401"},
+        BadAnswer{"forbidden", Response::withStatus(403), "key"},
+        BadAnswer{"never answers", Response::stall(), "200 ms"},
+        BadAnswer{"answers too late",
+                  [] {
+                      Response r = Response::ok("[]");
+                      r.delayMs = 2000;
+                      return r;
+                  }(),
+                  "200 ms"},
+        BadAnswer{"malformed JSON", Response::ok(answerFile("malformed.in.json")), "JSON"},
+        BadAnswer{"truncated JSON", Response::ok(answerFile("truncated.in.json")), "JSON"},
+        BadAnswer{"service error object", Response::ok(answerFile("service-error.in.json")),
+                  "Unable to geocode"},
+        BadAnswer{"closed mid-body", Response::closeMidBody(answerFile("several.in.json")), ""},
+        BadAnswer{"50 MB announced", Response::huge(50 * 1024 * 1024), "limit"},
+        BadAnswer{"50 MB unannounced", Response::huge(50 * 1024 * 1024, false), "limit"}),
     [](const ::testing::TestParamInfo<BadAnswer>& info) {
         std::string name = info.param.name;
         for (char& ch : name)
@@ -240,7 +249,8 @@ TEST_F(NominatimGeocoderTest, UnreachableServiceIsAFailure) {
     ASSERT_TRUE(waitForAnswer());
     ASSERT_TRUE(failure.has_value());
     EXPECT_FALSE(failure->contains(kKey)) << failure->toStdString();
-    EXPECT_FALSE(failure->contains(QString::fromLatin1(QUrl::toPercentEncoding(kKey)))) << failure->toStdString();
+    EXPECT_FALSE(failure->contains(QString::fromLatin1(QUrl::toPercentEncoding(kKey))))
+        << failure->toStdString();
 }
 
 TEST_F(NominatimGeocoderTest, NeverAnswersInsideTheCall) {
@@ -261,7 +271,8 @@ TEST_F(NominatimGeocoderTest, NeverAnswersInsideTheCall) {
 TEST_F(NominatimGeocoderTest, EachConcurrentRequestGetsItsOwnAnswer) {
     server.setHandler([](const LoopbackHttpServer::Request& r) {
         const QString q = r.queryValue(QStringLiteral("q"));
-        return Response::ok(QStringLiteral(R"([{"display_name":"%1","lat":"1","lon":"2"}])").arg(q).toUtf8());
+        return Response::ok(
+            QStringLiteral(R"([{"display_name":"%1","lat":"1","lon":"2"}])").arg(q).toUtf8());
     });
     QStringList got;
     geocoder->onSuccess = [&](const QList<GeocodeResult>& r) {
@@ -306,7 +317,8 @@ TEST_F(NominatimGeocoderTest, KeyNeverReachesTheLog) {
     ASSERT_FALSE(log.isEmpty()) << "nothing was logged, so nothing was checked";
     for (const QString& line : log) {
         EXPECT_FALSE(line.contains(kKey)) << line.toStdString();
-        EXPECT_FALSE(line.contains(QString::fromLatin1(QUrl::toPercentEncoding(kKey)))) << line.toStdString();
+        EXPECT_FALSE(line.contains(QString::fromLatin1(QUrl::toPercentEncoding(kKey))))
+            << line.toStdString();
     }
 }
 

@@ -35,7 +35,8 @@ QByteArray describe(const NominatimReader::Outcome& outcome) {
 
 QStringList cases() {
     QStringList names;
-    for (const QString& file : QDir(kDir).entryList({QStringLiteral("*.in.json")}, QDir::Files, QDir::Name))
+    for (const QString& file :
+         QDir(kDir).entryList({QStringLiteral("*.in.json")}, QDir::Files, QDir::Name))
         names << file.chopped(int(sizeof(".in.json") - 1));
     return names;
 }
@@ -60,7 +61,8 @@ TEST(NominatimReaderGolden, EveryStoredAnswerReadsAsExpected) {
 
 TEST(NominatimReader, ServiceErrorMessageBecomesTheReason) {
     const auto plain = NominatimReader::read(R"({"error":"Unable to geocode"})");
-    EXPECT_TRUE(plain.error.contains(QLatin1String("Unable to geocode"))) << plain.error.toStdString();
+    EXPECT_TRUE(plain.error.contains(QLatin1String("Unable to geocode")))
+        << plain.error.toStdString();
     const auto nested = NominatimReader::read(R"({"error":{"code":400,"message":"q missing"}})");
     EXPECT_TRUE(nested.error.contains(QLatin1String("q missing"))) << nested.error.toStdString();
 }

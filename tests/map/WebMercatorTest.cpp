@@ -4,7 +4,6 @@
 
 #include <QHash>
 #include <QSet>
-
 #include <cmath>
 #include <unordered_set>
 
@@ -50,10 +49,26 @@ INSTANTIATE_TEST_SUITE_P(
         PixelCase{"Florence z9", {43.7696, 11.2558}, 9, 69634.111716, 47776.753176, {9, 272, 186}},
         PixelCase{"Rome z9", {41.9028, 12.4964}, 9, 70085.800391, 48703.744178, {9, 273, 190}},
         PixelCase{"Sydney z9", {-33.8688, 151.2093}, 9, 120589.626027, 78655.291583, {9, 471, 307}},
-        PixelCase{"Florence z16", {43.7696, 11.2558}, 16, 8913166.299591, 6115424.406571, {16, 34817, 23888}},
-        PixelCase{"Rome z16", {41.9028, 12.4964}, 16, 8970982.450062, 6234079.254805, {16, 35042, 24351}},
-        PixelCase{"London z16", {51.5074, -0.1278}, 16, 8382652.088320, 5578852.518435, {16, 32744, 21792}},
-        PixelCase{"New York z16", {40.7128, -74.0060}, 16, 4939678.424178, 6307911.064227, {16, 19295, 24640}},
+        PixelCase{"Florence z16",
+                  {43.7696, 11.2558},
+                  16,
+                  8913166.299591,
+                  6115424.406571,
+                  {16, 34817, 23888}},
+        PixelCase{
+            "Rome z16", {41.9028, 12.4964}, 16, 8970982.450062, 6234079.254805, {16, 35042, 24351}},
+        PixelCase{"London z16",
+                  {51.5074, -0.1278},
+                  16,
+                  8382652.088320,
+                  5578852.518435,
+                  {16, 32744, 21792}},
+        PixelCase{"New York z16",
+                  {40.7128, -74.0060},
+                  16,
+                  4939678.424178,
+                  6307911.064227,
+                  {16, 19295, 24640}},
         PixelCase{"Florence z13.5", {43.7696, 11.2558}, 13.5, 1575640.083071, 1081064.516930, {}}));
 
 struct EdgeCase {
@@ -109,12 +124,13 @@ TEST(WebMercator, TileBoundsHoldTheirPointsAcrossAGrid) {
                 const GeoPoint p(lat, lng);
                 const TileKey t = WebMercator::tileAt(p, z);
                 const GeoBounds b = WebMercator::tileBounds(t);
-                const bool inside = t.isValid() && b.southWest.lat() <= lat && lat <= b.northEast.lat() &&
-                                    b.southWest.lng() <= lng && lng <= b.northEast.lng();
-                ASSERT_TRUE(inside) << "point " << lat << "," << lng << " at z" << z << " gave tile "
-                                    << t.toString().toStdString() << " spanning " << b.southWest.lat() << ","
-                                    << b.southWest.lng() << " .. " << b.northEast.lat() << ","
-                                    << b.northEast.lng();
+                const bool inside = t.isValid() && b.southWest.lat() <= lat &&
+                                    lat <= b.northEast.lat() && b.southWest.lng() <= lng &&
+                                    lng <= b.northEast.lng();
+                ASSERT_TRUE(inside)
+                    << "point " << lat << "," << lng << " at z" << z << " gave tile "
+                    << t.toString().toStdString() << " spanning " << b.southWest.lat() << ","
+                    << b.southWest.lng() << " .. " << b.northEast.lat() << "," << b.northEast.lng();
             }
         }
     }
@@ -132,7 +148,8 @@ TEST(TileKey, ValidityFollowsTheGridOfItsZoom) {
 
 TEST(TileKey, HashesKeepPermutedKeysApart) {
     // Keys that share their numbers in another order must stay distinct.
-    const QList<TileKey> keys{{1, 2, 3}, {1, 3, 2}, {2, 1, 3}, {2, 3, 1}, {3, 1, 2}, {3, 2, 1}, {1, 2, 3}};
+    const QList<TileKey> keys{{1, 2, 3}, {1, 3, 2}, {2, 1, 3}, {2, 3, 1},
+                              {3, 1, 2}, {3, 2, 1}, {1, 2, 3}};
     QSet<TileKey> qset(keys.begin(), keys.end());
     std::unordered_set<TileKey> stdset(keys.begin(), keys.end());
     EXPECT_EQ(qset.size(), 6);

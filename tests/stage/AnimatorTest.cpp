@@ -43,8 +43,9 @@ TEST_F(StageTest, NewAnimationOfAPropertyReplacesTheRunningOneAndDropsItsComplet
 TEST_F(StageTest, ReplacementIsPerPropertyAndPerObject) {
     DisplayObject a, b;
     int xyDone = 0;
-    animator().to(&a, 1.0, {{Prop::X, 100}, {Prop::Y, 100}}, {0.0, Ease::Linear, [&] { ++xyDone; }});
-    animator().to(&a, 1.0, {{Prop::X, 50}});   // takes X only
+    animator().to(&a, 1.0, {{Prop::X, 100}, {Prop::Y, 100}},
+                  {0.0, Ease::Linear, [&] { ++xyDone; }});
+    animator().to(&a, 1.0, {{Prop::X, 50}});    // takes X only
     animator().to(&b, 1.0, {{Prop::Y, -100}});  // another object
     scheduler().advance(1000);
     EXPECT_EQ(a.x(), 50);
@@ -144,10 +145,15 @@ TEST(Easing, CurvesMatchTheirFormulas) {
         double t, expected;
     };
     const Row rows[] = {
-        {Ease::Linear, 0.25, 0.25},         {Ease::SineIn, 0.5, 1 - std::cos(M_PI / 4)},
-        {Ease::SineOut, 0.5, std::sin(M_PI / 4)}, {Ease::QuadOut, 0.5, 0.75},
-        {Ease::QuadOut, 0.25, 0.4375},      {Ease::SineIn, 1.0, 1.0},
-        {Ease::SineOut, 0.0, 0.0},          {Ease::Linear, 1.5, 1.0},
+        {Ease::Linear, 0.25, 0.25},
+        {Ease::SineIn, 0.5, 1 - std::cos(M_PI / 4)},
+        {Ease::SineOut, 0.5, std::sin(M_PI / 4)},
+        {Ease::QuadOut, 0.5, 0.75},
+        {Ease::QuadOut, 0.25, 0.4375},
+        {Ease::SineIn, 1.0, 1.0},
+        {Ease::SineOut, 0.0, 0.0},
+        {Ease::Linear, 1.5, 1.0},
     };
-    for (const Row& r : rows) EXPECT_NEAR(ease(r.curve, r.t), r.expected, 1e-12) << int(r.curve) << " " << r.t;
+    for (const Row& r : rows)
+        EXPECT_NEAR(ease(r.curve, r.t), r.expected, 1e-12) << int(r.curve) << " " << r.t;
 }

@@ -12,7 +12,8 @@ TEST_F(StageTest, KeyEventsReachEveryHandlerInSubscriptionOrder) {
         e.preventDefault();
         e.stopPropagation();
     });
-    app.on<KeyEvent>(KeyEvent::KEY_DOWN, [&](KeyEvent& e) { trace << QString::number(e.keyCode()); });
+    app.on<KeyEvent>(KeyEvent::KEY_DOWN,
+                     [&](KeyEvent& e) { trace << QString::number(e.keyCode()); });
     EXPECT_TRUE(app.deliverKeyDown(Application::BACK));
     EXPECT_EQ(trace.join(' '), "root " + QString::number(Application::BACK));
     EXPECT_FALSE(app.deliverKeyUp(Application::BACK));

@@ -11,9 +11,8 @@
 namespace {
 void trace(DisplayObject& o, QStringList& log) {
     o.addEventListener(Event::ADDED_TO_STAGE, [&log, &o](Event&) { log << "+" + o.name(); });
-    o.addEventListener(Event::REMOVED_FROM_STAGE, [&log, &o](Event&) {
-        log << "-" + o.name() + (o.stage() ? "@stage" : "");
-    });
+    o.addEventListener(Event::REMOVED_FROM_STAGE,
+                       [&log, &o](Event&) { log << "-" + o.name() + (o.stage() ? "@stage" : ""); });
 }
 }  // namespace
 
@@ -57,7 +56,8 @@ TEST_F(StageTest, WholeSubtreeHearsStageChangesParentsFirst) {
     inner.addChild(&leafA);
     outer.addChild(&leafB);
     QStringList log;
-    for (DisplayObject* o : {static_cast<DisplayObject*>(&outer), static_cast<DisplayObject*>(&inner), &leafA, &leafB})
+    for (DisplayObject* o :
+         {static_cast<DisplayObject*>(&outer), static_cast<DisplayObject*>(&inner), &leafA, &leafB})
         trace(*o, log);
 
     stage().addChild(&outer);

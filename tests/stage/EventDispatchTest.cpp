@@ -20,10 +20,14 @@ struct Tree {
 
 QString phaseName(Event::Phase p) {
     switch (p) {
-        case Event::Phase::Capturing: return "capture";
-        case Event::Phase::AtTarget: return "target";
-        case Event::Phase::Bubbling: return "bubble";
-        default: return "none";
+        case Event::Phase::Capturing:
+            return "capture";
+        case Event::Phase::AtTarget:
+            return "target";
+        case Event::Phase::Bubbling:
+            return "bubble";
+        default:
+            return "none";
     }
 }
 
@@ -32,12 +36,12 @@ QString phaseName(Event::Phase p) {
 TEST_F(StageTest, EventTravelsCaptureTargetBubbleInOrder) {
     Tree t;
     QStringList trace;
-    for (DisplayObject* o : {static_cast<DisplayObject*>(&t.root), static_cast<DisplayObject*>(&t.middle),
-                             &t.leaf}) {
+    for (DisplayObject* o :
+         {static_cast<DisplayObject*>(&t.root), static_cast<DisplayObject*>(&t.middle), &t.leaf}) {
         for (bool capture : {true, false}) {
-            o->addEventListener("ping", [&trace, o](Event& e) {
-                trace << o->name() + ":" + phaseName(e.phase());
-            }, capture);
+            o->addEventListener(
+                "ping", [&trace, o](Event& e) { trace << o->name() + ":" + phaseName(e.phase()); },
+                capture);
         }
     }
     Event bubbling("ping", true);
@@ -53,7 +57,10 @@ TEST_F(StageTest, EventTravelsCaptureTargetBubbleInOrder) {
 TEST_F(StageTest, StopPropagationLetsTheCurrentNodeFinish) {
     Tree t;
     QStringList trace;
-    t.middle.addEventListener("ping", [&](Event& e) { trace << "m1"; e.stopPropagation(); });
+    t.middle.addEventListener("ping", [&](Event& e) {
+        trace << "m1";
+        e.stopPropagation();
+    });
     t.middle.addEventListener("ping", [&](Event&) { trace << "m2"; });
     t.root.addEventListener("ping", [&](Event&) { trace << "root"; });
     Event e("ping", true);
@@ -64,7 +71,10 @@ TEST_F(StageTest, StopPropagationLetsTheCurrentNodeFinish) {
 TEST_F(StageTest, StopImmediatePropagationStopsAtOnce) {
     Tree t;
     QStringList trace;
-    t.middle.addEventListener("ping", [&](Event& e) { trace << "m1"; e.stopImmediatePropagation(); });
+    t.middle.addEventListener("ping", [&](Event& e) {
+        trace << "m1";
+        e.stopImmediatePropagation();
+    });
     t.middle.addEventListener("ping", [&](Event&) { trace << "m2"; });
     t.root.addEventListener("ping", [&](Event&) { trace << "root"; });
     Event e("ping", true);
@@ -75,7 +85,8 @@ TEST_F(StageTest, StopImmediatePropagationStopsAtOnce) {
 TEST_F(StageTest, StopPropagationInCaptureKeepsTheTargetFromHearing) {
     Tree t;
     bool targetHeard = false;
-    t.root.addEventListener("ping", [](Event& e) { e.stopPropagation(); }, true);
+    t.root.addEventListener(
+        "ping", [](Event& e) { e.stopPropagation(); }, true);
     t.leaf.addEventListener("ping", [&](Event&) { targetHeard = true; });
     Event e("ping", true);
     t.leaf.dispatchEvent(e);

@@ -16,7 +16,9 @@ struct Box : Shape {
     }
 };
 
-QString nameOf(DisplayObject* o) { return o ? o->name() : QStringLiteral("null"); }
+QString nameOf(DisplayObject* o) {
+    return o ? o->name() : QStringLiteral("null");
+}
 }  // namespace
 
 TEST_F(StageTest, HitTestingHonoursVisibilityAndMouseFlags) {
@@ -43,8 +45,10 @@ TEST_F(StageTest, ClickNeedsPressAndReleaseOnTheSameObject) {
     stage().addChild(&b);
     QStringList trace;
     for (Box* box : {&a, &b})
-        for (const QString& type : {PointerEvent::MOUSE_DOWN, PointerEvent::MOUSE_UP, PointerEvent::CLICK})
-            box->addEventListener(type, [&trace, box, type](Event&) { trace << box->name() + ":" + type; });
+        for (const QString& type :
+             {PointerEvent::MOUSE_DOWN, PointerEvent::MOUSE_UP, PointerEvent::CLICK})
+            box->addEventListener(
+                type, [&trace, box, type](Event&) { trace << box->name() + ":" + type; });
 
     stage().pointerDown({50, 50});
     stage().pointerUp({250, 50});
@@ -76,7 +80,8 @@ TEST_F(StageTest, TwoQuickClicksMakeADoubleClick) {
 TEST_F(StageTest, DraggedObjectFollowsThePointerInsideItsBounds) {
     Box a(100, 100, 20, 20, "a");
     stage().addChild(&a);
-    a.addEventListener(PointerEvent::MOUSE_DOWN, [&](Event&) { a.startDrag(QRectF(0, 100, 300, 0)); });
+    a.addEventListener(PointerEvent::MOUSE_DOWN,
+                       [&](Event&) { a.startDrag(QRectF(0, 100, 300, 0)); });
     stage().pointerDown({105, 105});
     stage().pointerMove({155, 300});
     EXPECT_EQ(a.x(), 150);

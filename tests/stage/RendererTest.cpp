@@ -67,7 +67,7 @@ TEST_F(StageTest, CachedObjectIsRedrawnOnlyWhenItsContentChanges) {
 
     render(stage(), QSize(480, 800));
     EXPECT_EQ(Renderer::cacheRedrawCount(), 1);
-    screen.setX(200);  // a slide
+    screen.setX(200);      // a slide
     screen.setAlpha(0.5);  // and a fade
     QImage moved = render(stage(), QSize(480, 800));
     EXPECT_EQ(Renderer::cacheRedrawCount(), 0);

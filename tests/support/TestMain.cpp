@@ -1,9 +1,10 @@
 // Test entry point: pins the environment in one place so every test runs the same
 // anywhere: offscreen platform, C locale, UTC, and QStandardPaths in test mode.
+#include <gtest/gtest.h>
+
 #include <QGuiApplication>
 #include <QLocale>
 #include <QStandardPaths>
-#include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

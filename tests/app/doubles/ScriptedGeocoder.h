@@ -13,7 +13,9 @@ class ScriptedGeocoder final : public AddressGeocoder {
 public:
     void geocode(const QString& text) override;
 
-    void setAnswer(const QString& text, const QList<GeocodeResult>& results) { answers_[text] = results; }
+    void setAnswer(const QString& text, const QList<GeocodeResult>& results) {
+        answers_[text] = results;
+    }
     void setFailure(const QString& text) { failures_ << text; }
     // Answers the oldest unanswered request now.
     void answer(const QList<GeocodeResult>& results);
