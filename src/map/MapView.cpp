@@ -191,6 +191,11 @@ std::optional<double> MapView::zoom() const {
     return targetZoom_;
 }
 
+bool MapView::zoomBy(double levels, bool animated) {
+    if (!ready_) return refuse("zoomBy");
+    return setZoom(targetZoom_ + levels, animated);
+}
+
 bool MapView::setZoom(double level, bool animated) {
     if (!ready_) return refuse("setZoom");
     if (!acceptFinite("zoom", level)) return false;

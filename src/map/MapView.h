@@ -69,6 +69,8 @@ public:
     // Animated only with continuous zoom on: the zoom then glides there over
     // kZoomSeconds, fractional meanwhile. Without it the level changes at once.
     bool setZoom(double level, bool animated = false);
+    // A step from the level the view is heading to, so quick steps add up.
+    bool zoomBy(double levels, bool animated = false);
     bool setCenter(const GeoPoint& centre, double zoom);
     bool setContinuousZoom(bool on);
     bool continuousZoom() const { return continuousZoom_; }

@@ -421,3 +421,19 @@ TEST_F(MapViewFixture, KeepsABoundedNumberOfTiles) {
         EXPECT_LE(map.cachedTileCount(), 20);
     }
 }
+
+class ZoomStepTest : public MapViewFixture {};
+
+TEST_F(ZoomStepTest, StepsAddUpFromTheLevelTheViewIsHeadingTo) {
+    EXPECT_FALSE(map.zoomBy(1, true)) << "refused before the map is ready";
+    attachReady();
+    ASSERT_TRUE(map.setContinuousZoom(true));
+    ASSERT_TRUE(map.setZoom(12));
+    EXPECT_TRUE(map.zoomBy(1, true));
+    EXPECT_TRUE(map.zoomBy(1, true));  // before the first glide has landed
+    EXPECT_EQ(map.zoom(), 14);
+    EXPECT_TRUE(map.zoomBy(-3));
+    EXPECT_EQ(map.zoom(), 11);
+    scheduler().advance(1000);
+    EXPECT_DOUBLE_EQ(map.displayZoom(), 11);
+}

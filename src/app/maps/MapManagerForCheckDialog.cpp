@@ -166,5 +166,5 @@ void MapManagerForCheckDialog::pinchZoom(GestureEvent& event) {
 
 void MapManagerForCheckDialog::zoomBy(double levels) {
     if (!isMapReady_) return;
-    if (const std::optional<double> zoom = map_->zoom()) map_->setZoom(*zoom + levels, true);
+    map_->zoomBy(levels, true);
 }

@@ -86,7 +86,7 @@ void MapManagerForHomeDialog::zoomOut(Event&) {
 void MapManagerForHomeDialog::zoomBy(double levels) {
     // Before the map is ready a zoom has nothing to act on: ignored.
     if (!_map->isReady()) return;
-    if (const std::optional<double> zoom = _map->zoom()) _map->setZoom(*zoom + levels, true);
+    _map->zoomBy(levels, true);
 }
 
 void MapManagerForHomeDialog::pinchZoom(GestureEvent& event) {
