@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <utility>
 
 namespace {
 
-// How long a single query may run before it is interrupted: far above any
-// honest lookup, short enough that a hostile schema (a view with a runaway
-// recursive query) cannot hang the event thread. A count of steps would not
-// do: one step of a view can build a string of megabytes.
-constexpr std::chrono::milliseconds kQueryTimeLimit{1000};
+// Queries are bounded in time (QueryBudget, by default a second: far above
+// any honest lookup, short enough that a hostile schema such as a view with a
+// runaway recursive query cannot hang the reading thread). A count of steps
+// would not do: one step of a view can build a string of megabytes.
 constexpr int kProgressStep = 100;  // steps between looks at the clock
 
 // No string or blob, stored or computed, may grow past this: far above any
@@ -23,20 +23,20 @@ constexpr int kMaxValueBytes = 8 * 1024 * 1024;
 // stay small; honest ones are a few words.
 constexpr int kMaxMetadataRowBytes = 16 * 1024;
 
-std::chrono::steady_clock::time_point deadlineFromNow() {
-    return std::chrono::steady_clock::now() + kQueryTimeLimit;
-}
-
-int progressGuard(void* deadline) {
-    return std::chrono::steady_clock::now() >
-                   *static_cast<std::chrono::steady_clock::time_point*>(deadline)
-               ? 1
-               : 0;
-}
-
 }  // namespace
 
 MBTilesReader::MBTilesReader() = default;
+
+MBTilesReader::MBTilesReader(QueryBudget budget) : budget_(std::move(budget)) {}
+
+void MBTilesReader::startQueryClock() {
+    queryDeadline_ = budget_.now() + budget_.limit;
+}
+
+int MBTilesReader::progressGuard(void* reader) {
+    auto* self = static_cast<MBTilesReader*>(reader);
+    return self->budget_.now() > self->queryDeadline_ ? 1 : 0;
+}
 
 MBTilesReader::~MBTilesReader() {
     close();
@@ -99,9 +99,9 @@ bool MBTilesReader::finishOpen() {
     sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
-    sqlite3_progress_handler(db_, kProgressStep, progressGuard, &queryDeadline_);
+    sqlite3_progress_handler(db_, kProgressStep, &MBTilesReader::progressGuard, this);
 
-    queryDeadline_ = deadlineFromNow();
+    startQueryClock();
     if (sqlite3_prepare_v2(db_,
                            "SELECT tile_data FROM tiles WHERE zoom_level = ?1 AND "
                            "tile_column = ?2 AND tile_row = ?3",
@@ -114,7 +114,7 @@ bool MBTilesReader::finishOpen() {
     // The metadata table is required by the format, but a tile set without
     // it still shows fine: take what is there.
     sqlite3_stmt* meta = nullptr;
-    queryDeadline_ = deadlineFromNow();
+    startQueryClock();
     if (sqlite3_prepare_v2(db_, "SELECT name, value FROM metadata", -1, &meta, nullptr) ==
         SQLITE_OK) {
         int rc;
@@ -145,7 +145,7 @@ bool MBTilesReader::finishOpen() {
     maxZoom_ = metadata_.value(QStringLiteral("maxzoom")).toInt(&maxOk);
     if (!minOk || !maxOk) {
         sqlite3_stmt* range = nullptr;
-        queryDeadline_ = deadlineFromNow();
+        startQueryClock();
         if (sqlite3_prepare_v2(db_, "SELECT MIN(zoom_level), MAX(zoom_level) FROM tiles", -1,
                                &range, nullptr) == SQLITE_OK &&
             sqlite3_step(range) == SQLITE_ROW) {
@@ -175,7 +175,7 @@ std::optional<QByteArray> MBTilesReader::tileData(const TileKey& key) {
     sqlite3_bind_int(tileQuery_, 1, key.z);
     sqlite3_bind_int(tileQuery_, 2, key.x);
     sqlite3_bind_int(tileQuery_, 3, tmsRow(key));
-    queryDeadline_ = deadlineFromNow();
+    startQueryClock();
     const int rc = sqlite3_step(tileQuery_);
     std::optional<QByteArray> result;
     if (rc == SQLITE_ROW) {

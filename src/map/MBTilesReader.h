@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <optional>
 
 #include "map/TileKey.h"
@@ -18,7 +19,17 @@ struct sqlite3_stmt;
 
 class MBTilesReader {
 public:
+    // How long one query may run before it is interrupted, and the clock that
+    // measures it. Tests pass a clock of their own so that no case depends on
+    // how fast the machine is.
+    struct QueryBudget {
+        using Clock = std::function<std::chrono::steady_clock::time_point()>;
+        std::chrono::milliseconds limit{1000};
+        Clock now = [] { return std::chrono::steady_clock::now(); };
+    };
+
     MBTilesReader();
+    explicit MBTilesReader(QueryBudget budget);
     ~MBTilesReader();
     MBTilesReader(const MBTilesReader&) = delete;
     MBTilesReader& operator=(const MBTilesReader&) = delete;
@@ -48,6 +59,8 @@ private:
     bool finishOpen();
     void close();
     QString sqliteError() const;
+    void startQueryClock();
+    static int progressGuard(void* reader);
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* tileQuery_ = nullptr;
@@ -55,6 +68,7 @@ private:
     int minZoom_ = 0;
     int maxZoom_ = 0;
     QString error_;
+    QueryBudget budget_;
     // The query guard's deadline, set before each query.
     std::chrono::steady_clock::time_point queryDeadline_;
 };

@@ -32,17 +32,19 @@ protected:
                 << "the key leaked into the log: " << line.toStdString();
     }
 
-    HttpTileSource::Options options() const {
+    // The transfer time-out is generous wherever a tile must arrive, so that no
+    // case depends on the machine's speed; only the stalling server meets a short one.
+    HttpTileSource::Options options(int transferTimeoutMs = 20000) const {
         HttpTileSource::Options o;
         o.urlTemplate =
             server.baseUrl().toString() + QStringLiteral("/tiles/{z}/{x}/{y}.png?key={key}");
         o.key = kKey;
         o.diskCacheDirectory = cacheDir.path();
-        o.transferTimeoutMs = 1000;
+        o.transferTimeoutMs = transferTimeoutMs;
         return o;
     }
-    std::unique_ptr<HttpTileSource> makeSource() {
-        return std::make_unique<HttpTileSource>(options());
+    std::unique_ptr<HttpTileSource> makeSource(int transferTimeoutMs = 20000) {
+        return std::make_unique<HttpTileSource>(options(transferTimeoutMs));
     }
 
     LoopbackHttpServer server;
@@ -78,6 +80,7 @@ struct BadAnswer {
     const char* what;
     Response response;
     const char* reasonContains;  // "" when any reason will do
+    int transferTimeoutMs = 20000;
 };
 
 class HttpTileSourceFailure : public HttpTileSourceTest,
@@ -88,7 +91,7 @@ TEST_P(HttpTileSourceFailure, FailsTheTileAndCarriesOn) {
     server.setResponse(QStringLiteral("/tiles/5/16/10.png"), c.response);
     server.setResponse(QStringLiteral("/tiles/5/17/10.png"),
                        Response::ok(pngTile(Qt::blue), "image/png"));
-    auto source = makeSource();
+    auto source = makeSource(c.transferTimeoutMs);
     TileAnswers answers(*source);
     source->requestTile({5, 16, 10});
     ASSERT_TRUE(runEventLoopUntil([&] { return answers.count() >= 1; })) << c.what;
@@ -121,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                   withBody(Response::closeMidBody(pngTile(Qt::green)), "image/png"), ""},
         BadAnswer{"50 MB announced", Response::huge(50LL * 1024 * 1024, true), "larger"},
         BadAnswer{"50 MB unannounced", Response::huge(50LL * 1024 * 1024, false), "larger"},
-        BadAnswer{"server that never answers", Response::stall(), "timed out"}),
+        BadAnswer{"server that never answers", Response::stall(), "timed out", 300}),
     [](const auto& info) {
         std::string name;
         for (const char* p = info.param.what; *p; ++p)

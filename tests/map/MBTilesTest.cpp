@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <QTemporaryDir>
+#include <chrono>
 #include <functional>
 
 #include "EventLoopWait.h"
@@ -202,7 +203,10 @@ TEST_F(MBTilesTest, DamagedBodiesFailCleanly) {
 
 // A file may hold views, and a view computes whatever it likes: a tile or
 // metadata of many megabytes out of a few bytes of schema, or a lookup with no
-// end where every row is heavy work. Memory and the event thread stay safe.
+// end where every row is heavy work. Memory and the reading thread stay safe.
+// The query clock is the test's own: it stands still where the reader must
+// succeed however slow the machine, and steps on each look where only the
+// time limit can end the query.
 TEST_F(MBTilesTest, HostileViewsCannotExhaustMemoryOrTime) {
     struct Case {
         const char* what;
@@ -235,14 +239,48 @@ TEST_F(MBTilesTest, HostileViewsCannotExhaustMemoryOrTime) {
     for (const Case& c : cases) {
         const QString p = dir.filePath(QStringLiteral("hostile%1.mbtiles").arg(index++));
         writeDatabase(p, c.schema);
-        MBTilesReader reader;
+        auto now = std::chrono::steady_clock::time_point{};
+        bool clockRuns = false;
+        MBTilesReader::QueryBudget budget;
+        budget.limit = std::chrono::milliseconds(20);
+        budget.now = [&] {
+            if (clockRuns) now += std::chrono::milliseconds(1);
+            return now;
+        };
+        MBTilesReader reader(budget);
         ASSERT_TRUE(reader.openFile(p)) << c.what << ": " << reader.errorString().toStdString();
         qsizetype kept = 0;
         for (const QString& value : reader.metadata()) kept += value.size();
         EXPECT_LT(kept, 1 << 20) << c.what;
+        clockRuns = c.lookupFails;
         EXPECT_FALSE(reader.tileData({0, 0, 0}).has_value()) << c.what;
         EXPECT_EQ(reader.errorString().isEmpty(), !c.lookupFails) << c.what;
         EXPECT_TRUE(reader.isOpen()) << c.what;
+    }
+}
+
+// The guard ends a query once its budget is spent on the reader's clock, and
+// a query within its budget is left alone: both on a clock the test moves.
+TEST_F(MBTilesTest, QueryBudgetIsMeasuredOnTheGivenClock) {
+    const QString p = dir.filePath(QStringLiteral("slow.mbtiles"));
+    writeDatabase(p,
+                  "CREATE TABLE metadata (name TEXT, value TEXT);"
+                  "CREATE VIEW tiles AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1"
+                  " FROM n LIMIT 200000) SELECT 0 AS zoom_level, 0 AS tile_column,"
+                  " 0 AS tile_row, x'89504e47' AS tile_data FROM n WHERE i = 200000;");
+    struct Case {
+        std::chrono::milliseconds perLook;
+        bool interrupted;
+    } cases[] = {{std::chrono::milliseconds(0), false}, {std::chrono::milliseconds(100), true}};
+    for (const Case& c : cases) {
+        auto now = std::chrono::steady_clock::time_point{};
+        MBTilesReader::QueryBudget budget;
+        budget.now = [&] { return now += c.perLook; };
+        MBTilesReader reader(budget);
+        ASSERT_TRUE(reader.openFile(p)) << reader.errorString().toStdString();
+        EXPECT_EQ(reader.tileData({0, 0, 0}).has_value(), !c.interrupted) << c.perLook.count();
+        EXPECT_EQ(reader.errorString().contains(QLatin1String("interrupted")), c.interrupted)
+            << reader.errorString().toStdString();
     }
 }
 

@@ -191,6 +191,9 @@ struct BadAnswer {
     const char* name;
     Response response;
     const char* reasonContains;
+    // Short only where the time-out is the fault under test, so that a slow
+    // machine never turns another fault into a time-out.
+    int timeoutMs = 20000;
 };
 
 class NominatimBadAnswer : public NominatimGeocoderTest,
@@ -199,7 +202,7 @@ class NominatimBadAnswer : public NominatimGeocoderTest,
 TEST_P(NominatimBadAnswer, BecomesAFailureWithAReason) {
     const BadAnswer c = GetParam();
     server.setResponse(QStringLiteral("/search"), c.response);
-    geocoder->setTimeoutMs(200);
+    geocoder->setTimeoutMs(c.timeoutMs);
     geocoder->geocode(QStringLiteral("Firenze"));
     ASSERT_TRUE(waitForAnswer()) << c.name << ": no answer at all";
     ASSERT_TRUE(failure.has_value())
@@ -217,14 +220,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadAnswer{"server error", Response::withStatus(500, answerFile("several.in.json")), "500"},
         BadAnswer{"key refused", Response::withStatus(401, "bad key"), "401"},
         BadAnswer{"forbidden", Response::withStatus(403), "key"},
-        BadAnswer{"never answers", Response::stall(), "200 ms"},
+        BadAnswer{"never answers", Response::stall(), "200 ms", 200},
         BadAnswer{"answers too late",
                   [] {
                       Response r = Response::ok("[]");
                       r.delayMs = 2000;
                       return r;
                   }(),
-                  "200 ms"},
+                  "200 ms", 200},
         BadAnswer{"malformed JSON", Response::ok(answerFile("malformed.in.json")), "JSON"},
         BadAnswer{"truncated JSON", Response::ok(answerFile("truncated.in.json")), "JSON"},
         BadAnswer{"service error object", Response::ok(answerFile("service-error.in.json")),
