@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "FuzzCheck.h"
-#include "map/MBTilesReader.h"
+#include "map/tiles/MBTilesReader.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "FuzzCheck.h"
-#include "map/NmeaReader.h"
+#include "map/position/NmeaReader.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <QGuiApplication>
 #include <cstdio>
 
-#include "map/BasemapData.h"
-#include "map/BasemapRenderer.h"
-#include "map/WebMercator.h"
+#include "map/tiles/BasemapData.h"
+#include "map/tiles/BasemapRenderer.h"
+#include "map/geometry/WebMercator.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "app/ui/dialogs/Options.h"
 #include "app/ui/dialogs/Splash.h"
 #include "doubles/ScriptedPositionSensor.h"
-#include "map/GeoPoint.h"
+#include "map/geometry/GeoPoint.h"
 #include "widgets/Button.h"
 
 namespace {

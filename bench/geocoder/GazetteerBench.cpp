@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <cstdio>
 
-#include "map/Gazetteer.h"
+#include "map/geocoding/Gazetteer.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "map/GeoBounds.h"
-#include "map/MapImageOverlay.h"
-#include "map/MapMarker.h"
-#include "map/MapView.h"
-#include "map/TileSource.h"
+#include "map/geometry/GeoBounds.h"
+#include "map/view/MapImageOverlay.h"
+#include "map/view/MapMarker.h"
+#include "map/view/MapView.h"
+#include "map/tiles/TileSource.h"
 #include "stage/Renderer.h"
 #include "stage/Runtime.h"
 #include "stage/Shape.h"

@@ -16,8 +16,8 @@
 #include <QSize>
 #include <cstdio>
 
-#include "map/MapView.h"
-#include "map/TileSource.h"
+#include "map/view/MapView.h"
+#include "map/tiles/TileSource.h"
 #include "stage/Renderer.h"
 #include "stage/Runtime.h"
 

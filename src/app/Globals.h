@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-#include "map/GeoPoint.h"
+#include "map/geometry/GeoPoint.h"
 
 class Globals {
 public:

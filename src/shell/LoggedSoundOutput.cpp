@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "stage/DebugLog.h"
+#include "core/DebugLog.h"
 
 int LoggedSoundOutput::start(const QString& path, std::shared_ptr<const PcmAudio> audio, int loops,
                              double volume) {

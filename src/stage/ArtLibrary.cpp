@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "stage/ArtDrawing.h"
-#include "stage/DebugLog.h"
+#include "core/DebugLog.h"
 #include "stage/TextField.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "stage/DebugLog.h"
+#include "core/DebugLog.h"
 #include "stage/Stage.h"
 
 namespace {

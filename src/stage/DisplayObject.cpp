@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "stage/DebugLog.h"
+#include "core/DebugLog.h"
 #include "stage/DisplayContainer.h"
 #include "stage/Runtime.h"
 #include "stage/Stage.h"

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "stage/DebugLog.h"
+#include "core/DebugLog.h"
 
 namespace {
 Runtime* currentRuntime = nullptr;

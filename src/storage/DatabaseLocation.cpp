@@ -6,7 +6,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
-#include "stage/DebugLog.h"
+#include "core/DebugLog.h"
 
 QString DatabaseLocation::directory() {
     return choose(QCoreApplication::applicationDirPath(),

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "stage/DebugLog.h"
+#include "core/DebugLog.h"
 
 namespace {
 QString withStatement(const QString& error, const QString& sql) {

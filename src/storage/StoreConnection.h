@@ -9,7 +9,7 @@
 #include <QVariantMap>
 #include <optional>
 
-#include "storage/SqliteDatabase.h"
+#include "core/SqliteDatabase.h"
 
 // A column a store reads from each row of a query, and how its value comes back.
 struct StoreColumn {

@@ -1,7 +1,7 @@
 #include "widgets/ArtControl.h"
 
 #include "stage/ArtLibrary.h"
-#include "stage/DebugLog.h"
+#include "core/DebugLog.h"
 #include "stage/TextField.h"
 
 ArtControl::ArtControl(const QString& asset, Build when) : art_(ArtLibrary::create(asset)) {

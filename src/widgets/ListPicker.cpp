@@ -1,6 +1,6 @@
 #include "widgets/ListPicker.h"
 
-#include "stage/DebugLog.h"
+#include "core/DebugLog.h"
 #include "stage/InputEvents.h"
 #include "stage/Runtime.h"
 #include "widgets/ListDialog.h"

@@ -7,7 +7,7 @@
 #include "app/ui/DialogManager.h"
 #include "app/ui/dialogs/Check.h"
 #include "app/ui/dialogs/Confirm.h"
-#include "map/GeoPoint.h"
+#include "map/geometry/GeoPoint.h"
 #include "stage/TextField.h"
 #include "widgets/Button.h"
 #include "widgets/ComboBox.h"

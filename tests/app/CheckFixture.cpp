@@ -8,7 +8,7 @@
 #include "app/ui/dialogs/FooterMenu.h"
 #include "app/ui/dialogs/Home.h"
 #include "app/ui/dialogs/check/Progressbar.h"
-#include "map/MapView.h"
+#include "map/view/MapView.h"
 #include "stage/TextField.h"
 #include "widgets/Label.h"
 

@@ -4,7 +4,7 @@
 // reports at a chosen distance, the distance checks every 5 s, other screens
 // through the footer menu. Time moves only when a test says so.
 #include "AppFixture.h"
-#include "map/GeoPoint.h"
+#include "map/geometry/GeoPoint.h"
 
 class ArtGroup;
 class Check;

@@ -5,7 +5,7 @@
 #include "app/Torvel.h"
 #include "app/maps/MapManagerForCheckDialog.h"
 #include "app/ui/dialogs/Check.h"
-#include "map/MapView.h"
+#include "map/view/MapView.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include "app/ui/dialogs/FooterMenu.h"
 #include "app/ui/dialogs/Home.h"
 #include "app/ui/dialogs/Options.h"
-#include "map/GeoBounds.h"
-#include "map/MapImageOverlay.h"
-#include "map/MapMarker.h"
-#include "map/MapView.h"
+#include "map/geometry/GeoBounds.h"
+#include "map/view/MapImageOverlay.h"
+#include "map/view/MapMarker.h"
+#include "map/view/MapView.h"
 #include "widgets/Button.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "app/ui/dialogs/Confirm.h"
 #include "app/ui/dialogs/Home.h"
 #include "app/ui/dialogs/Options.h"
-#include "map/MapMarker.h"
+#include "map/view/MapMarker.h"
 #include "stage/TextField.h"
 #include "widgets/Button.h"
 #include "widgets/Label.h"

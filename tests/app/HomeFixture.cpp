@@ -5,7 +5,7 @@
 #include "app/ui/DialogManager.h"
 #include "app/ui/dialogs/FooterMenu.h"
 #include "app/ui/dialogs/Home.h"
-#include "map/MapView.h"
+#include "map/view/MapView.h"
 #include "stage/TextField.h"
 #include "widgets/Button.h"
 #include "widgets/List.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "AppFixture.h"
-#include "map/GeocodeResult.h"
+#include "map/geocoding/GeocodeResult.h"
 
 class Home;
 class MapManagerForHomeDialog;

@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "storage/SqliteDatabase.h"
+#include "core/SqliteDatabase.h"
 
 void makeDatabase(const QString& path, const QStringList& statements) {
     SqliteDatabase db;

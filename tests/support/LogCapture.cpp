@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "stage/DebugLog.h"
+#include "core/DebugLog.h"
 
 namespace {
 // Guards the list of live captures and every capture's lines.

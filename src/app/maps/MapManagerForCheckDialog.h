@@ -9,7 +9,7 @@
 // screen back. Event thread only.
 #include <memory>
 
-#include "map/GeoPoint.h"
+#include "map/geometry/GeoPoint.h"
 
 class Art;
 class Check;

@@ -13,8 +13,8 @@
 #include <memory>
 #include <optional>
 
-#include "map/GeoPoint.h"
-#include "map/GeocodeResult.h"
+#include "map/geometry/GeoPoint.h"
+#include "map/geocoding/GeocodeResult.h"
 #include "stage/EventDispatcher.h"
 
 class AddressGeocoder;

@@ -11,7 +11,7 @@
 #include "app/ui/dialogs/Home.h"
 #include "app/ui/dialogs/Options.h"
 #include "app/ui/dialogs/Splash.h"
-#include "stage/DebugLog.h"
+#include "core/DebugLog.h"
 #include "stage/InputEvents.h"
 #include "stage/Runtime.h"
 #include "widgets/ListPicker.h"

@@ -6,7 +6,7 @@
 #include <QMediaDevices>
 #include <QTimer>
 
-#include "stage/DebugLog.h"
+#include "core/DebugLog.h"
 #include "stage/sound/GainLimiter.h"
 #include "stage/sound/LoopingPcmDevice.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "stage/DebugLog.h"
+#include "core/DebugLog.h"
 #include "stage/sound/GainLimiter.h"
 #include "stage/sound/Mp3Decoder.h"
 #include "stage/sound/SoundOutput.h"

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "map/AddressGeocoder.h"
+#include "map/geocoding/AddressGeocoder.h"
 
 class ScriptedGeocoder final : public AddressGeocoder {
 public:

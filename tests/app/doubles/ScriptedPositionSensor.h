@@ -1,7 +1,7 @@
 #pragma once
 // A position sensor for app tests: reports exactly what the test tells it to,
 // through the same checks as a real sensor (impossible positions are dropped).
-#include "map/PositionSensor.h"
+#include "map/position/PositionSensor.h"
 
 class ScriptedPositionSensor final : public PositionSensor {
 public:

@@ -4,7 +4,7 @@
 // calls answerAll(), so a test decides when the map becomes ready.
 #include <QList>
 
-#include "map/TileSource.h"
+#include "map/tiles/TileSource.h"
 
 class ScriptedTileSource final : public TileSource {
 public:

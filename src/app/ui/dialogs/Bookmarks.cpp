@@ -7,7 +7,7 @@
 #include "app/Torvel.h"
 #include "app/ui/dialogs/Confirm.h"
 #include "app/ui/dialogs/Options.h"
-#include "stage/DebugLog.h"
+#include "core/DebugLog.h"
 #include "stage/InputEvents.h"
 #include "stage/Runtime.h"
 #include "stage/TextField.h"

@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "app/ui/dialogs/Dialog.h"
-#include "map/GeoPoint.h"
+#include "map/geometry/GeoPoint.h"
 
 class Torvel;
 class Title;

@@ -2,7 +2,7 @@
 
 #include "app/ui/dialogs/Options.h"
 #include "stage/ArtLibrary.h"
-#include "stage/DebugLog.h"
+#include "core/DebugLog.h"
 #include "stage/InputEvents.h"
 #include "stage/Runtime.h"
 #include "stage/TextField.h"

@@ -4,7 +4,7 @@
 
 #include "app/AppServices.h"
 #include "app/Torvel.h"
-#include "stage/DebugLog.h"
+#include "core/DebugLog.h"
 #include "stage/InputEvents.h"
 #include "stage/Runtime.h"
 #include "stage/TextField.h"

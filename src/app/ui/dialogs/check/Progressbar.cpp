@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "map/MapOverlay.h"
+#include "map/view/MapOverlay.h"
 #include "stage/Art.h"
 #include "stage/ArtLibrary.h"
 

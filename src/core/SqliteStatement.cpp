@@ -1,0 +1,133 @@
+#include "core/SqliteStatement.h"
+
+#include <sqlite3.h>
+
+SqliteStatement::~SqliteStatement() {
+    sqlite3_finalize(stmt_);
+}
+
+SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
+    : stmt_(std::exchange(other.stmt_, nullptr)), error_(std::move(other.error_)) {}
+
+SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept {
+    if (this != &other) {
+        sqlite3_finalize(stmt_);
+        stmt_ = std::exchange(other.stmt_, nullptr);
+        error_ = std::move(other.error_);
+    }
+    return *this;
+}
+
+bool SqliteStatement::checkBind(int rc) {
+    if (rc == SQLITE_OK) return true;
+    error_ = stmt_ ? QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt_)))
+                   : QStringLiteral("statement was not prepared");
+    return false;
+}
+
+bool SqliteStatement::bindText(int index, const QString& value) {
+    if (!stmt_) return checkBind(SQLITE_MISUSE);
+    // An explicit byte length keeps embedded NUL characters; TRANSIENT copies the
+    // bytes, so the temporary UTF-8 buffer may go away right after the call.
+    const QByteArray utf8 = value.toUtf8();
+    return checkBind(sqlite3_bind_text64(stmt_, index, utf8.constData(),
+                                         static_cast<sqlite3_uint64>(utf8.size()), SQLITE_TRANSIENT,
+                                         SQLITE_UTF8));
+}
+
+bool SqliteStatement::bindInt(int index, int value) {
+    if (!stmt_) return checkBind(SQLITE_MISUSE);
+    return checkBind(sqlite3_bind_int(stmt_, index, value));
+}
+
+bool SqliteStatement::bindInt64(int index, qint64 value) {
+    if (!stmt_) return checkBind(SQLITE_MISUSE);
+    return checkBind(sqlite3_bind_int64(stmt_, index, value));
+}
+
+bool SqliteStatement::bindDouble(int index, double value) {
+    if (!stmt_) return checkBind(SQLITE_MISUSE);
+    return checkBind(sqlite3_bind_double(stmt_, index, value));
+}
+
+SqliteStatement::StepResult SqliteStatement::step() {
+    if (!stmt_) {
+        if (error_.isEmpty()) error_ = QStringLiteral("statement was not prepared");
+        return StepResult::Error;
+    }
+    switch (sqlite3_step(stmt_)) {
+        case SQLITE_ROW:
+            return StepResult::Row;
+        case SQLITE_DONE:
+            return StepResult::Done;
+        default:
+            error_ = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt_)));
+            // Resetting ends the failed statement's implicit transaction at once, so
+            // the connection holds no lock while the caller decides what to do.
+            sqlite3_reset(stmt_);
+            return StepResult::Error;
+    }
+}
+
+bool SqliteStatement::run() {
+    for (;;) {
+        switch (step()) {
+            case StepResult::Row:
+                continue;
+            case StepResult::Done:
+                return true;
+            case StepResult::Error:
+                return false;
+        }
+    }
+}
+
+QStringList SqliteStatement::columnNames() const {
+    QStringList names;
+    if (!stmt_) return names;
+    const int count = sqlite3_column_count(stmt_);
+    for (int i = 0; i < count; ++i) names << QString::fromUtf8(sqlite3_column_name(stmt_, i));
+    return names;
+}
+
+int SqliteStatement::columnIndex(QStringView name) const {
+    if (!stmt_) return -1;
+    const int count = sqlite3_column_count(stmt_);
+    for (int i = 0; i < count; ++i) {
+        if (name.compare(QString::fromUtf8(sqlite3_column_name(stmt_, i)), Qt::CaseInsensitive) ==
+            0)
+            return i;
+    }
+    return -1;
+}
+
+int SqliteStatement::typeOf(QStringView name) const {
+    const int i = columnIndex(name);
+    return i < 0 ? SQLITE_NULL : sqlite3_column_type(stmt_, i);
+}
+
+bool SqliteStatement::isNull(QStringView name) const {
+    return typeOf(name) == SQLITE_NULL;
+}
+
+bool SqliteStatement::isInteger(QStringView name) const {
+    return typeOf(name) == SQLITE_INTEGER;
+}
+
+qint64 SqliteStatement::columnInt64(QStringView name) const {
+    const int i = columnIndex(name);
+    return i < 0 ? 0 : sqlite3_column_int64(stmt_, i);
+}
+
+double SqliteStatement::columnDouble(QStringView name) const {
+    const int i = columnIndex(name);
+    return i < 0 ? 0.0 : sqlite3_column_double(stmt_, i);
+}
+
+QString SqliteStatement::columnText(QStringView name) const {
+    const int i = columnIndex(name);
+    if (i < 0) return {};
+    // Ask for the text before its length: the conversion to text is what sets the length.
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+    return QString::fromUtf8(text, sqlite3_column_bytes(stmt_, i));
+}

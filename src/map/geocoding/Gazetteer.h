@@ -1,0 +1,86 @@
+#pragma once
+// An in-memory index of named places, read once from the bundled gazetteer
+// files (places.tsv and countries.tsv, made by scripts/make-gazetteer.js) and
+// then searched many times. Immutable after loading, so one loaded Gazetteer
+// may be shared and searched from any thread.
+//
+// A search text is a place name, optionally followed by comma-separated
+// qualifiers: "Firenze", "Florence, Italy", "Firenze, Toscana, Italia". Names
+// match case- and accent-insensitively, by the whole name or an alternate
+// name (exact) or by its beginning (prefix). Places that satisfy more of the
+// qualifiers (a region, province, province code, country name or code) come
+// first, then exact before prefix matches, then larger before smaller places.
+// When the first part names no place ("Via Roma 1, Firenze"), the next parts
+// are tried as the name in turn.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "map/geocoding/GeocodeResult.h"
+
+class Gazetteer {
+public:
+    static constexpr int kDefaultLimit = 10;
+
+    // Reads <directory>/places.tsv and <directory>/countries.tsv.
+    bool loadDirectory(const QString& directory, QString* error = nullptr);
+    // The same from the files' bytes. Malformed lines are skipped; a file
+    // without a single usable place is an error.
+    bool loadData(const QByteArray& places, const QByteArray& countries, QString* error = nullptr);
+
+    bool isLoaded() const { return !places_.empty(); }
+    int placeCount() const { return int(places_.size()); }
+    int skippedLines() const { return skippedLines_; }
+
+    // Best first, at most `limit`; empty when nothing matches.
+    QList<GeocodeResult> search(const QString& text, int limit = kDefaultLimit) const;
+
+private:
+    struct Place {
+        QString name;
+        QString displayArea;  // province and/or region shown after the name
+        GeoPoint point;
+        qint64 rank = 0;
+        int country = -1;
+        std::vector<int> areas;  // ids of folded region and province names
+    };
+    struct Country {
+        QString display;
+        QStringList folded;  // code, names
+    };
+    struct Key {
+        QString text;  // folded name or alternate
+        int place;
+    };
+    struct Candidate {
+        int place;
+        int qualifiers;
+        bool exact;
+    };
+
+    struct AreaField {
+        std::vector<int> ids;
+        QString first;  // shown in addresses
+        QString firstFolded;
+    };
+
+    void clear();
+    int areaId(const QString& name);
+    const AreaField& areaField(QByteArrayView field);
+    bool matchName(const QString& name, const QStringList& qualifiers,
+                   std::vector<Candidate>& out) const;
+    GeocodeResult resultFor(const Place& place) const;
+
+    std::vector<Place> places_;
+    std::vector<Country> countries_;
+    std::vector<Key> keys_;  // sorted by text
+    QHash<QString, int> areaIds_;
+    QHash<QByteArray, AreaField> areaFields_;
+    QHash<QString, int> countryByCode_;
+    QHash<QString, QList<int>> countryByName_;  // folded code or name -> countries
+    int skippedLines_ = 0;
+};

@@ -1,0 +1,74 @@
+#include "map/geocoding/GazetteerGeocoder.h"
+
+#include <QElapsedTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "core/DebugLog.h"
+
+GazetteerGeocoder::GazetteerGeocoder(QString dataDirectory) : loading_(true) {
+    QObject::connect(&watcher_, &QFutureWatcher<Loaded>::finished, &watcher_, [this] {
+        takeLoaded();
+        const QStringList texts = std::exchange(waiting_, {});
+        for (const QString& text : texts) answer(text);
+    });
+    watcher_.setFuture(QtConcurrent::run(&GazetteerGeocoder::load, std::move(dataDirectory)));
+}
+
+GazetteerGeocoder::GazetteerGeocoder(std::shared_ptr<const Gazetteer> gazetteer)
+    : gazetteer_(std::move(gazetteer)) {
+    if (!gazetteer_ || !gazetteer_->isLoaded())
+        loadError_ = QStringLiteral("the gazetteer is not loaded");
+}
+
+GazetteerGeocoder::~GazetteerGeocoder() {
+    // The watcher dies with us; a load still running only builds an index nobody reads.
+    watcher_.disconnect();
+}
+
+GazetteerGeocoder::Loaded GazetteerGeocoder::load(const QString& dataDirectory) {
+    QElapsedTimer clock;
+    clock.start();
+    auto gazetteer = std::make_shared<Gazetteer>();
+    Loaded loaded;
+    if (gazetteer->loadDirectory(dataDirectory, &loaded.error)) {
+        qCDebug(lcTorvel) << "gazetteer:" << gazetteer->placeCount() << "places loaded in"
+                          << clock.elapsed() << "ms," << gazetteer->skippedLines()
+                          << "lines skipped";
+        loaded.gazetteer = std::move(gazetteer);
+    } else {
+        qCWarning(lcTorvel) << "gazetteer: not loaded:" << loaded.error;
+    }
+    return loaded;
+}
+
+void GazetteerGeocoder::takeLoaded() {
+    if (!loading_) return;
+    loading_ = false;
+    Loaded loaded = watcher_.future().result();
+    gazetteer_ = std::move(loaded.gazetteer);
+    loadError_ = std::move(loaded.error);
+}
+
+bool GazetteerGeocoder::ensureLoaded() {
+    if (loading_) {
+        watcher_.waitForFinished();
+        takeLoaded();
+    }
+    return gazetteer_ && gazetteer_->isLoaded();
+}
+
+void GazetteerGeocoder::geocode(const QString& text) {
+    if (loading_) {
+        waiting_ << text;
+        return;
+    }
+    answer(text);
+}
+
+void GazetteerGeocoder::answer(const QString& text) {
+    if (!gazetteer_ || !gazetteer_->isLoaded()) {
+        deliverFailure(loadError_);
+        return;
+    }
+    deliverSuccess(gazetteer_->search(text));
+}

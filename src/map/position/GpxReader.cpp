@@ -1,0 +1,56 @@
+#include "map/position/GpxReader.h"
+
+#include <QDateTime>
+#include <QXmlStreamReader>
+#include <cmath>
+
+namespace GpxReader {
+
+namespace {
+
+qint64 parseTime(const QString& text) {
+    const QDateTime t = QDateTime::fromString(text.trimmed(), Qt::ISODateWithMs);
+    return t.isValid() ? t.toMSecsSinceEpoch() : TrackFix::kNoTime;
+}
+
+bool inRange(double v, double limit) {
+    return std::isfinite(v) && std::fabs(v) <= limit;
+}
+
+}  // namespace
+
+Track read(QByteArrayView bytes) {
+    Track track;
+    QXmlStreamReader xml(bytes.toByteArray());
+    bool inPoint = false;
+    bool pointOk = false;
+    TrackFix fix;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (xml.name() == u"trkpt") {
+                bool latOk = false;
+                bool lngOk = false;
+                fix = TrackFix{};
+                fix.latitude = xml.attributes().value(QLatin1StringView("lat")).toDouble(&latOk);
+                fix.longitude = xml.attributes().value(QLatin1StringView("lon")).toDouble(&lngOk);
+                pointOk =
+                    latOk && lngOk && inRange(fix.latitude, 90.0) && inRange(fix.longitude, 180.0);
+                inPoint = true;
+            } else if (inPoint && xml.name() == u"time") {
+                fix.timeMs = parseTime(xml.readElementText());
+            }
+        } else if (token == QXmlStreamReader::EndElement && xml.name() == u"trkpt") {
+            if (pointOk)
+                track.fixes.append(fix);
+            else
+                ++track.skipped;
+            inPoint = false;
+        }
+    }
+    if (xml.hasError())
+        track.error = QStringLiteral("line %1: %2").arg(xml.lineNumber()).arg(xml.errorString());
+    return track;
+}
+
+}  // namespace GpxReader

@@ -1,0 +1,24 @@
+#pragma once
+// The platform's own position source through Qt Positioning (the phone's
+// location service, GeoClue on Linux desktops). Where the platform has none,
+// the sensor logs that once and never reports. Lives on the event thread and
+// owns its QGeoPositionInfoSource.
+#include "map/position/PositionSensor.h"
+
+class QGeoPositionInfo;
+class QGeoPositionInfoSource;
+
+class QtPositionSensor : public PositionSensor {
+    Q_OBJECT
+public:
+    explicit QtPositionSensor(QObject* parent = nullptr);
+
+    void setRequestedUpdateInterval(int ms) override;
+    void start() override;
+
+private:
+    void onUpdate(const QGeoPositionInfo& info);
+
+    QGeoPositionInfoSource* source_ = nullptr;
+    bool started_ = false;
+};

@@ -1,0 +1,74 @@
+#pragma once
+// Reads raster tiles out of an MBTiles file (a SQLite database with a
+// `metadata` table of name/value pairs and a `tiles` table addressed by zoom,
+// column and TMS row). Opens read-only and trusts nothing in the file: a
+// file that is not an MBTiles database, or is damaged, gives an error value,
+// never a crash, and no query runs without bound. Owns its SQLite connection;
+// use it from one thread at a time.
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <optional>
+
+#include "map/geometry/TileKey.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class MBTilesReader {
+public:
+    // How long one query may run before it is interrupted, and the clock that
+    // measures it. Tests pass a clock of their own so that no case depends on
+    // how fast the machine is.
+    struct QueryBudget {
+        using Clock = std::function<std::chrono::steady_clock::time_point()>;
+        std::chrono::milliseconds limit{1000};
+        Clock now = [] { return std::chrono::steady_clock::now(); };
+    };
+
+    MBTilesReader();
+    explicit MBTilesReader(QueryBudget budget);
+    ~MBTilesReader();
+    MBTilesReader(const MBTilesReader&) = delete;
+    MBTilesReader& operator=(const MBTilesReader&) = delete;
+
+    // Each returns whether the file is usable; errorString() says why not.
+    bool openFile(const QString& path);
+    // The same checks on a copy of the bytes held in memory (for fuzzing and
+    // for files that come from somewhere else than the disk).
+    bool openBytes(const QByteArray& bytes);
+
+    bool isOpen() const { return tileQuery_ != nullptr; }
+    QString errorString() const { return error_; }
+
+    const QHash<QString, QString>& metadata() const { return metadata_; }
+    QString format() const;  // "png", "jpg", "webp", ...; "png" when unsaid
+    int minZoom() const { return minZoom_; }
+    int maxZoom() const { return maxZoom_; }
+
+    // The stored bytes of the tile with this XYZ key; nothing when the file
+    // has no such tile or it cannot be read (errorString() then says why).
+    std::optional<QByteArray> tileData(const TileKey& key);
+
+    // MBTiles count rows from the south (TMS); slippy maps from the north.
+    static int tmsRow(const TileKey& key) { return (1 << key.z) - 1 - key.y; }
+
+private:
+    bool finishOpen();
+    void close();
+    QString sqliteError() const;
+    void startQueryClock();
+    static int progressGuard(void* reader);
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* tileQuery_ = nullptr;
+    QHash<QString, QString> metadata_;
+    int minZoom_ = 0;
+    int maxZoom_ = 0;
+    QString error_;
+    QueryBudget budget_;
+    // The query guard's deadline, set before each query.
+    std::chrono::steady_clock::time_point queryDeadline_;
+};

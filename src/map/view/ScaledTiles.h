@@ -1,0 +1,31 @@
+#pragma once
+// Copies of tile images scaled once to the size a tile covers on the device,
+// so that while the zoom holds still (a pan, an idle map) a frame is plain
+// blits instead of a scaled draw per tile. Copies not drawn in the last few
+// frames are dropped; a new device size drops them all. Owned by the view.
+#include <QHash>
+#include <QImage>
+#include <QSize>
+
+#include "map/geometry/TileKey.h"
+
+class ScaledTiles {
+public:
+    // The copy of `tile` (the image of `key`) at `size`, made now if needed.
+    const QImage& get(const TileKey& key, const QImage& tile, QSize size, bool smooth);
+    // Called after each frame that used get().
+    void endFrame();
+    void clear() { entries_.clear(); }
+    int size() const { return int(entries_.size()); }
+
+private:
+    struct Entry {
+        QImage image;
+        qint64 source = 0;  // cacheKey of the image it was made from
+        quint64 frame = 0;
+    };
+    QHash<TileKey, Entry> entries_;
+    QSize size_;
+    quint64 frame_ = 1;
+    int usedThisFrame_ = 0;
+};

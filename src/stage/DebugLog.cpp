@@ -1,3 +1,0 @@
-#include "stage/DebugLog.h"
-
-Q_LOGGING_CATEGORY(lcTorvel, "torvel", QtDebugMsg)

@@ -1,0 +1,155 @@
+// What the map view draws: the tile under each pixel, clipped to its
+// rectangle, the background where a tile is missing, and the stand-ins of
+// the next level up or down while a zoom level loads.
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include "map/view/MapViewFixture.h"
+#include "map/view/MapMarker.h"
+#include "map/geometry/WebMercator.h"
+#include "stage/Renderer.h"
+
+namespace {
+
+const GeoPoint kFlorence(43.7696, 11.2558);
+const QRgb kWhite = qRgb(255, 255, 255);
+
+QRgb colourOf(const TileKey& key) {
+    return ScriptedTileSource::colourOf(key).rgb();
+}
+
+class MapViewRenderTest : public MapViewFixture {
+protected:
+    MapViewRenderTest() : MapViewFixture(ScriptedTileSource::Mode::Held) {}
+
+    // The stage at one device pixel per unit, over white.
+    QImage render() {
+        QImage image(480, 800, QImage::Format_ARGB32_Premultiplied);
+        image.fill(kWhite);
+        QPainter p(&image);
+        Renderer::render(p, stage(), QSizeF(image.size()));
+        return image;
+    }
+    QImage renderAt(QSize device) {
+        QImage image(device, QImage::Format_ARGB32_Premultiplied);
+        image.fill(kWhite);
+        QPainter p(&image);
+        Renderer::render(p, stage(), QSizeF(image.size()));
+        return image;
+    }
+    // Colours compared as 8-bit RGB: the device's precision.
+    QRgb pixelAt(const QImage& image, QPointF local) const {
+        return image.pixel(onStage(local).toPoint()) | 0xFF000000u;
+    }
+    // The tile of `level` under a view-local point, at the current camera.
+    TileKey tileUnder(QPointF local, int level) const {
+        return WebMercator::tileAt(map.fromLocal(local), level);
+    }
+    void readyAt(double zoom) {
+        attach();
+        source.answerAll();
+        map.setCenter(kFlorence, zoom);
+        source.answerAll();
+    }
+};
+
+}  // namespace
+
+TEST_F(MapViewRenderTest, EachPixelShowsTheTileUnderIt) {
+    readyAt(12);
+    const QImage image = render();
+    for (QPointF at : {QPointF(5, 5), viewCentre(), QPointF(470, 410), QPointF(300, 40)}) {
+        SCOPED_TRACE(testing::Message() << at.x() << "," << at.y());
+        EXPECT_EQ(pixelAt(image, at), colourOf(tileUnder(at, 12)));
+    }
+    EXPECT_EQ(image.pixel(240, int(kTop) - 2), kWhite) << "nothing above the view";
+    EXPECT_EQ(image.pixel(240, int(kTop + kHeight) + 2), kWhite) << "nothing below it";
+}
+
+TEST_F(MapViewRenderTest, AMissingTileShowsTheBackground) {
+    attach();
+    source.answerAll();
+    map.setCenter(kFlorence, 12);
+    const TileKey centre = tileUnder(viewCentre(), 12);
+    source.answer(centre);
+    const QImage before = render();
+    source.failAll();
+    const QImage image = render();
+    EXPECT_EQ(pixelAt(image, viewCentre()), colourOf(centre));
+    const QRgb background = pixelAt(image, {2, 2});
+    EXPECT_NE(background, kWhite);
+    EXPECT_NE(background, colourOf(tileUnder({2, 2}, 12)));
+    EXPECT_EQ(pixelAt(before, {2, 2}), background) << "a tile on its way looks like a missing one";
+}
+
+TEST_F(MapViewRenderTest, WhileALevelLoadsTheLevelsAroundItStandIn) {
+    readyAt(12);
+    const TileKey parent = tileUnder(viewCentre(), 12);
+    map.setZoom(13);
+    EXPECT_EQ(pixelAt(render(), viewCentre()), colourOf(parent))
+        << "zooming in: the parent, scaled up";
+    source.answerAll();
+    const TileKey child = tileUnder(viewCentre(), 13);
+    EXPECT_EQ(pixelAt(render(), viewCentre()), colourOf(child));
+
+    map.setCenter(GeoPoint(kFlorence.lat(), kFlorence.lng() + 0.5), 13);
+    source.answerAll();
+    const TileKey finer = tileUnder(viewCentre(), 13);
+    map.setZoom(12);
+    EXPECT_EQ(pixelAt(render(), viewCentre()), colourOf(finer))
+        << "zooming out: the children, scaled down";
+}
+
+TEST_F(MapViewRenderTest, OverlaysAreClippedToTheView) {
+    readyAt(12);
+    DotLook look;
+    look.fillColor = Qt::black;
+    look.strokeColor = Qt::black;
+    look.radius = 15;
+    MapMarker dot(map.fromLocal({240, 4}), look);  // straddles the top edge
+    map.addOverlay(&dot);
+    const QImage image = render();
+    EXPECT_EQ(pixelAt(image, {240, 8}), qRgb(0, 0, 0));
+    EXPECT_EQ(pixelAt(image, {240, -6}), kWhite);
+}
+
+TEST_F(MapViewRenderTest, FractionalZoomScalesTheNearestLevel) {
+    readyAt(12);
+    map.setZoom(12.4);
+    source.answerAll();
+    const QImage image = render();
+    // 12.4 draws level 12 at 2^0.4 units per pixel.
+    for (QPointF at : {QPointF(20, 20), viewCentre(), QPointF(450, 400)}) {
+        SCOPED_TRACE(testing::Message() << at.x() << "," << at.y());
+        const QPointF world =
+            WebMercator::toWorldPixel(kFlorence, 12) + (at - viewCentre()) / std::exp2(0.4);
+        const TileKey expected{12, int(world.x() / 256), int(world.y() / 256)};
+        EXPECT_EQ(pixelAt(image, at), colourOf(expected));
+    }
+}
+
+TEST_F(MapViewRenderTest, AtPhoneResolutionTilesMeetWithoutSeams) {
+    readyAt(12);
+    // The design surface stretched unevenly, as on a 1080 x 1920 phone.
+    const QSize device(1080, 1920);
+    const double sx = 1080.0 / 480, sy = 1920.0 / 800;
+    for (int frame = 0; frame < 3; ++frame) {  // again from the copies kept
+        SCOPED_TRACE(frame);
+        const QImage image = renderAt(device);
+        const QRgb background = qRgb(0xE6, 0xE4, 0xE0);
+        // Through the middle of the view, across every tile edge.
+        const int row = int((kTop + kHeight / 2) * sy), column = int(240 * sx);
+        for (int x = 0; x < device.width(); ++x)
+            ASSERT_NE(image.pixel(x, row) | 0xFF000000u, background) << "seam at x " << x;
+        for (int y = int(kTop * sy) + 1; y < int((kTop + kHeight) * sy) - 1; ++y)
+            ASSERT_NE(image.pixel(column, y) | 0xFF000000u, background) << "seam at y " << y;
+        // Away from tile edges, each pixel is its tile's colour.
+        for (QPointF at : {QPointF(30, 30), viewCentre(), QPointF(400, 390)}) {
+            const TileKey key = tileUnder(at, 12);
+            const QPointF d = map.localToGlobal(at);
+            EXPECT_EQ(image.pixel(int(d.x() * sx), int(d.y() * sy)) | 0xFF000000u, colourOf(key));
+        }
+        drag(viewCentre(), {37.3, 11.6});
+    }
+}
