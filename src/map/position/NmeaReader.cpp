@@ -121,7 +121,11 @@ Parsed parse(QByteArrayView line, qint64 dateMs) {
         const auto lng = parseAngle(f[4], f[5], 3, 'E', 'W', 180.0);
         if (!t || !lat || !lng) return out;
         out.timeOfDayMs = *t;
-        out.fix = {*lat, *lng, dateMs + *t};
+        out.fix = TrackFix{.latitude = *lat,
+                           .longitude = *lng,
+                           .timeMs = dateMs + *t,
+                           .accuracyM = {},
+                           .speedMps = {}};
     } else if (type == "RMC") {
         if (f.size() < 10) return out;
         if (f[2] != "A") return out;
@@ -132,7 +136,11 @@ Parsed parse(QByteArrayView line, qint64 dateMs) {
         if (!t || !lat || !lng || !date) return out;
         out.timeOfDayMs = *t;
         out.dateMs = *date;
-        out.fix = {*lat, *lng, *date + *t};
+        out.fix = TrackFix{.latitude = *lat,
+                           .longitude = *lng,
+                           .timeMs = *date + *t,
+                           .accuracyM = {},
+                           .speedMps = {}};
     } else {
         out.kind = Kind::Unused;
         return out;

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "map/geometry/GeoPoint.h"
+#include "map/position/PositionReport.h"
 
 class PositionSensor : public QObject {
     Q_OBJECT
@@ -21,12 +22,18 @@ public:
 
     virtual void start() = 0;
 
+    // Each valid report reaches both: the point alone, and the whole report
+    // for whoever weighs its accuracy and speed.
     std::function<void(const GeoPoint&)> onPosition;
+    std::function<void(const PositionReport&)> onReport;
 
 protected:
     // Latitude in [-90, 90] and longitude in [-180, 180], both finite, reach
-    // onPosition; anything else is logged and dropped. Returns whether it passed.
-    bool report(double latitude, double longitude);
+    // the callbacks; anything else is logged and dropped, and so is an
+    // accuracy or speed that is negative or not finite (the point still
+    // passes, without it). Returns whether the point passed.
+    bool report(double latitude, double longitude, std::optional<double> accuracyM = {},
+                std::optional<double> speedMps = {});
 
 private:
     int intervalMs_ = 0;

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <limits>
 
+#include "core/DebugLog.h"
 #include "map/position/GpxReader.h"
 #include "map/position/NmeaReader.h"
-#include "core/DebugLog.h"
 
 ReplayPositionSensor::ReplayPositionSensor(const QString& path, double speedFactor, QObject* parent)
     : PositionSensor(parent), path_(path), speed_(speedFactor) {
@@ -77,7 +77,7 @@ void ReplayPositionSensor::deliverDue() {
     const qint64 now = clock_.elapsed();
     while (next_ < fixes_.size() && offsets_[next_] <= now) {
         const TrackFix& fix = fixes_[next_++];
-        report(fix.latitude, fix.longitude);
+        report(fix.latitude, fix.longitude, fix.accuracyM, fix.speedMps);
     }
     armNext();
 }

@@ -4,12 +4,16 @@
 #include <QList>
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 
 struct TrackFix {
     double latitude = 0.0;
     double longitude = 0.0;
     // Milliseconds since 1970-01-01 UTC, or kNoTime when the file gave none.
     qint64 timeMs = kNoTime;
+    // What the file says of the fix's quality, empty where it says nothing.
+    std::optional<double> accuracyM;
+    std::optional<double> speedMps;
 
     static constexpr qint64 kNoTime = -1;
 

@@ -9,10 +9,10 @@
 #include <cmath>
 #include <limits>
 
-#include "map/support/EventLoopWait.h"
 #include "map/position/GpsdPositionSensor.h"
 #include "map/position/NmeaReader.h"
 #include "map/position/ReplayPositionSensor.h"
+#include "map/support/EventLoopWait.h"
 
 namespace {
 
@@ -48,7 +48,8 @@ TEST(PositionSensorReport, DropsImpossibleFixes) {
 }
 
 TrackFix at(qint64 timeMs) {
-    return TrackFix{43.0, 11.0, timeMs};
+    return TrackFix{
+        .latitude = 43.0, .longitude = 11.0, .timeMs = timeMs, .accuracyM = {}, .speedMps = {}};
 }
 
 TEST(ReplaySchedule, FollowsTimestampsOverSpeed) {

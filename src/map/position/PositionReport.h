@@ -1,0 +1,13 @@
+#pragma once
+// One position report of a sensor: the point, and what the source knows of
+// its quality. Accuracy and speed are empty where the source says nothing;
+// the receiver stamps the report with its own clock. A plain value.
+#include <optional>
+
+#include "map/geometry/GeoPoint.h"
+
+struct PositionReport {
+    GeoPoint point;
+    std::optional<double> accuracyM;  // horizontal, metres
+    std::optional<double> speedMps;   // over ground, metres a second
+};
