@@ -56,6 +56,10 @@ public:
     void forget(const DisplayObject* object);
 
     static constexpr int kDoubleClickMs = 400;
+    // How far (in stage units) a press travels before it is a drag, not a tap. Only
+    // taps pair into a double click: the end of a drag followed by a tap is
+    // not one.
+    static constexpr double kTapSlop = 6.0;
 
 private:
     DisplayObject* hitTestIn(DisplayObject* node, QPointF at, bool& hitSomething);
@@ -68,6 +72,8 @@ private:
     bool needsRepaint_ = true;
     TextField* focus_ = nullptr;
     DisplayObject* pressTarget_ = nullptr;
+    QPointF pressedAt_;
+    bool pressIsDrag_ = false;
     DisplayObject* lastClickTarget_ = nullptr;
     qint64 lastClickAt_ = -1;
     QPointF lastPointer_;
