@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, ConfirmKeyTest,
                                            KeyCase{"Letter", Qt::Key_A},
                                            KeyCase{"Enter", Qt::Key_Return},
                                            KeyCase{"Escape", Qt::Key_Escape}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 class ConfirmTest : public ConfirmFixture {};
 

@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, HomeAnswerChangingNothing,
                                            NoChangeCase{"FailureAfterAChoice", true, failure},
                                            NoChangeCase{"NoResultBeforeAnyChoice", false, noResult},
                                            NoChangeCase{"NoResultAfterAChoice", true, noResult}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct ZoomCase {
     const char* name;
@@ -272,6 +272,6 @@ INSTANTIATE_TEST_SUITE_P(
                  14},
         ZoomCase{"PinchAtScaleOne", [](HomeMapTest& f) { f.stage().pinch(kOpenMap, 1.0, 1.0); },
                  14}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

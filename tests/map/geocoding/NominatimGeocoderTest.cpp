@@ -9,8 +9,8 @@
 #include <memory>
 #include <optional>
 
-#include "map/support/LoopbackHttpServer.h"
 #include "map/geocoding/NominatimGeocoder.h"
+#include "map/support/LoopbackHttpServer.h"
 #include "support/LogCapture.h"
 #include "support/TestFiles.h"
 
@@ -235,8 +235,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadAnswer{"closed mid-body", Response::closeMidBody(answerFile("several.in.json")), ""},
         BadAnswer{"50 MB announced", Response::huge(50 * 1024 * 1024), "limit"},
         BadAnswer{"50 MB unannounced", Response::huge(50 * 1024 * 1024, false), "limit"}),
-    [](const ::testing::TestParamInfo<BadAnswer>& info) {
-        std::string name = info.param.name;
+    [](const ::testing::TestParamInfo<BadAnswer>& testInfo) {
+        std::string name = testInfo.param.name;
         for (char& ch : name)
             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return name;

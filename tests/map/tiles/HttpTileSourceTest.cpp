@@ -6,12 +6,12 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "core/DebugLog.h"
 #include "map/support/EventLoopWait.h"
 #include "map/support/LoopbackHttpServer.h"
 #include "map/support/PngTile.h"
 #include "map/support/TileAnswers.h"
 #include "map/tiles/HttpTileSource.h"
-#include "core/DebugLog.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -125,9 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadAnswer{"50 MB announced", Response::huge(50LL * 1024 * 1024, true), "larger"},
         BadAnswer{"50 MB unannounced", Response::huge(50LL * 1024 * 1024, false), "larger"},
         BadAnswer{"server that never answers", Response::stall(), "timed out", 300}),
-    [](const auto& info) {
+    [](const auto& testInfo) {
         std::string name;
-        for (const char* p = info.param.what; *p; ++p)
+        for (const char* p = testInfo.param.what; *p; ++p)
             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
         return name;
     });
