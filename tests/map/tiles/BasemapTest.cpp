@@ -6,12 +6,12 @@
 #include <QLoggingCategory>
 #include <cmath>
 
+#include "map/geometry/WebMercator.h"
 #include "map/support/EventLoopWait.h"
 #include "map/support/TileAnswers.h"
 #include "map/tiles/BasemapData.h"
 #include "map/tiles/BasemapRenderer.h"
 #include "map/tiles/OfflineBasemapTileSource.h"
-#include "map/geometry/WebMercator.h"
 
 namespace {
 
@@ -214,7 +214,7 @@ double shareOf(const QImage& tile, QRgb colour) {
 
 TEST(BundledBasemap, SeaIsSeaAndTuscanyIsLand) {
     QString error;
-    const auto data = BasemapData::shared(bundledBasemap(), &error);
+    const auto data = BasemapData::fromFile(bundledBasemap(), &error);
     ASSERT_TRUE(data) << error.toStdString();
     EXPECT_GT(data->places.size(), 1000);
     struct Case {
