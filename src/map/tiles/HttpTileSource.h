@@ -29,7 +29,7 @@ public:
         QString key;
         QString diskCacheDirectory;  // empty: memory cache only
         qint64 diskCacheBytes = 200LL * 1024 * 1024;
-        qsizetype memoryCacheBytes = 16 * 1024 * 1024;
+        qsizetype memoryCacheBytes = 4 * 1024 * 1024;  // the view keeps its own
         int maxConnections = 4;
         int transferTimeoutMs = 15000;  // without a byte received
         int deadlineMs = 30000;         // the whole tile, however slowly it trickles in

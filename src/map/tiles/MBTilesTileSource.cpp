@@ -10,7 +10,7 @@
 
 namespace {
 constexpr int kWorkers = 2;
-constexpr qsizetype kMemoryCacheBytes = 16 * 1024 * 1024;
+constexpr qsizetype kMemoryCacheBytes = 4 * 1024 * 1024;
 }  // namespace
 
 // The connections the workers read through: a job borrows an idle one (or

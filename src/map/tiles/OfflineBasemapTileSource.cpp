@@ -8,7 +8,7 @@
 #include "map/tiles/TileWorkQueue.h"
 
 namespace {
-constexpr qsizetype kMemoryCacheBytes = 16 * 1024 * 1024;
+constexpr qsizetype kMemoryCacheBytes = 4 * 1024 * 1024;
 }  // namespace
 
 OfflineBasemapTileSource::OfflineBasemapTileSource(std::shared_ptr<BasemapFile> file,

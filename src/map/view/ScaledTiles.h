@@ -13,7 +13,7 @@
 
 class ScaledTiles {
 public:
-    static constexpr qsizetype kDefaultMaxBytes = 24 * 1024 * 1024;
+    static constexpr qsizetype kDefaultMaxBytes = 16 * 1024 * 1024;
 
     explicit ScaledTiles(qsizetype maxBytes = kDefaultMaxBytes) : maxBytes_(maxBytes) {}
 

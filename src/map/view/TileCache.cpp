@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-TileCache::TileCache(int capacity) {
-    setCapacity(capacity);
+TileCache::TileCache(int capacity, qsizetype maxBytes)
+    : capacity_(std::max(1, capacity)), maxBytes_(std::max<qsizetype>(1, maxBytes)) {
+    applyBound();
 }
 
 const QImage* TileCache::find(const TileKey& key) {
@@ -20,9 +21,15 @@ void TileCache::insert(const TileKey& key, QImage image) {
 }
 
 void TileCache::setCapacity(int capacity) {
-    setMaxBytes(qsizetype(std::max(1, capacity)) * kTileBytes);
+    capacity_ = std::max(1, capacity);
+    applyBound();
 }
 
 void TileCache::setMaxBytes(qsizetype bytes) {
-    entries_.setMaxCost(std::max<qsizetype>(1, bytes));
+    maxBytes_ = std::max<qsizetype>(1, bytes);
+    applyBound();
+}
+
+void TileCache::applyBound() {
+    entries_.setMaxCost(std::min(qsizetype(capacity_) * kTileBytes, maxBytes_));
 }

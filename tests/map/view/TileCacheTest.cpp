@@ -65,6 +65,13 @@ TEST(TileCacheTest, IsBoundedByTheBytesOfItsImages) {
     EXPECT_FALSE(cache.contains({4, 1, 1}));
     EXPECT_EQ(cache.find({4, 1, 1}), nullptr);
     EXPECT_EQ(cache.size(), 5) << "a tile too large to keep must not push out the others";
+
+    // However many tiles a view asks to keep, the bytes stay within the bound.
+    TileCache view(300);
+    for (int x = 0; x < 300; ++x) view.insert({9, x, 0}, tile);
+    EXPECT_LE(view.bytes(), TileCache::kDefaultMaxBytes);
+    EXPECT_EQ(view.size(), int(TileCache::kDefaultMaxBytes / TileCache::kTileBytes));
+    EXPECT_EQ(view.capacity(), 300);
 }
 
 TEST(ScaledTilesTest, CopiesBeyondTheirBoundGoOldestFirstButNeverThisFramesOwn) {
