@@ -2,11 +2,14 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <mutex>
 
 namespace TileImageDecoder {
 
 void limitAllocations() {
-    QImageReader::setAllocationLimit(kAllocationLimitMiB);
+    // Once: Qt's setting is a plain value that decoding threads read.
+    static std::once_flag once;
+    std::call_once(once, [] { QImageReader::setAllocationLimit(kAllocationLimitMiB); });
 }
 
 namespace {

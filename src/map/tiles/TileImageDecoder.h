@@ -21,7 +21,8 @@ constexpr int kAllocationLimitMiB = 16;
 Result<QImage> decode(const QByteArray& bytes);
 
 // Sets Qt's image allocation limit (a setting of the whole process, which no
-// other part of Torvel decodes images through). Safe to call more than once.
+// other part of Torvel decodes images through), the first time it is called,
+// before any tile source has a worker.
 void limitAllocations();
 
 }  // namespace TileImageDecoder
