@@ -25,10 +25,11 @@
 #include "app/ui/dialogs/Credits.h"
 #include "app/ui/dialogs/Home.h"
 #include "app/ui/dialogs/Options.h"
+#include "core/DebugLog.h"
 #include "map/geocoding/AddressGeocoder.h"
+#include "map/position/PositionSensor.h"
 #include "map/services/MapServiceFactory.h"
 #include "map/services/MapServiceSettings.h"
-#include "map/position/PositionSensor.h"
 #include "map/tiles/TileSource.h"
 #include "shell/DemoScene.h"
 #include "shell/LoggedSoundOutput.h"
@@ -36,7 +37,6 @@
 #include "shell/ShellOptions.h"
 #include "shell/StageWindow.h"
 #include "stage/ArtLibrary.h"
-#include "core/DebugLog.h"
 #include "stage/Renderer.h"
 #include "stage/Runtime.h"
 #include "stage/sound/QtSoundOutput.h"
@@ -126,9 +126,9 @@ int main(int argc, char** argv) {
 
     const QString dataDir = dataDirectory();
     registerFonts(dataDir);
-    ArtLibrary::setDirectory(dataDir + QStringLiteral("/art"));
 
     Runtime runtime;
+    ArtLibrary::setDirectory(dataDir + QStringLiteral("/art"));
     if (!options.arch.isEmpty()) runtime.application().setCpuArchitectureOverride(options.arch);
     runtime.application().onExit = [](int code) { QCoreApplication::exit(code); };
     // Without an audio device the alarm still shows; the log says why it is silent.
