@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
     // Without an audio device the alarm still shows; the log says why it is silent.
     std::unique_ptr<SoundOutput> sound;
     if (QtSoundOutput::hasDevice()) {
-        sound = std::make_unique<QtSoundOutput>();
+        sound = std::make_unique<QtSoundOutput>(runtime.scheduler());
     } else {
         qCWarning(lcTorvel) << "sound: no audio output device; ringtones are silent";
         sound = std::make_unique<SilentSoundOutput>();
