@@ -37,6 +37,7 @@
 #include "shell/ShellOptions.h"
 #include "shell/StageWindow.h"
 #include "stage/ArtLibrary.h"
+#include "stage/BundledFonts.h"
 #include "stage/Renderer.h"
 #include "stage/Runtime.h"
 #include "stage/sound/QtSoundOutput.h"
@@ -73,11 +74,8 @@ QString databaseDirectory(const QString& dataDir) {
 }
 
 void registerFonts(const QString& dataDir) {
-    const QDir fonts(dataDir + QStringLiteral("/fonts"));
-    for (const QString& f : fonts.entryList({QStringLiteral("*.ttf")}))
-        if (QFontDatabase::addApplicationFont(fonts.absoluteFilePath(f)) < 0)
-            qCWarning(lcTorvel).noquote() << "font: cannot load" << f;
-    QFont::insertSubstitution(QStringLiteral("Droid Sans"), QStringLiteral("Open Sans"));
+    const auto faces = BundledFonts::registerDirectory(dataDir + QStringLiteral("/fonts"));
+    if (!faces) qCWarning(lcTorvel).noquote() << faces.error();
 }
 }  // namespace
 
