@@ -4,10 +4,15 @@
 #include <cmath>
 
 #include "stage/DisplayContainer.h"
+#include "stage/Runtime.h"
 #include "stage/Stage.h"
 
 namespace {
-int cacheRedraws = 0;
+// The current Runtime's, so that counts never carry over from one to the next.
+RenderCounters* counters() {
+    Runtime* rt = Runtime::currentOrNull();
+    return rt ? &rt->renderCounters() : nullptr;
+}
 
 void applyHints(QPainter& p, bool high) {
     p.setRenderHint(QPainter::Antialiasing, high);
@@ -32,11 +37,12 @@ QTransform Renderer::fitTransform(const Stage& stage, QSizeF device) {
 }
 
 int Renderer::cacheRedrawCount() {
-    return cacheRedraws;
+    const RenderCounters* c = counters();
+    return c ? c->cacheRedraws : 0;
 }
 
 void Renderer::render(QPainter& painter, Stage& stage, QSizeF device) {
-    cacheRedraws = 0;
+    if (RenderCounters* c = counters()) c->cacheRedraws = 0;
     const bool high = stage.quality() == Stage::Quality::High;
     const QTransform fit = fitTransform(stage, device);
     applyHints(painter, high);
@@ -45,7 +51,7 @@ void Renderer::render(QPainter& painter, Stage& stage, QSizeF device) {
 }
 
 void Renderer::prepare(DisplayObject& object, Stage& stage, QSizeF device) {
-    cacheRedraws = 0;
+    if (RenderCounters* c = counters()) c->cacheRedraws = 0;
     // Drawn into a single pixel: the caches are built at full size on the way.
     QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&scratch);
@@ -115,7 +121,7 @@ void Renderer::drawCached(QPainter& painter, DisplayObject& object, const QTrans
             cache.image = std::move(image);
         }
         cache.dirty = false;
-        ++cacheRedraws;
+        if (RenderCounters* c = counters()) ++c->cacheRedraws;
     }
     if (cache.image.isNull()) return;
     painter.setTransform(QTransform::fromTranslate(toDevice.dx(), toDevice.dy()));
