@@ -89,7 +89,7 @@ TEST_P(WindowBackKey, APhysicalPressIsOneStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WindowBackKey, ::testing::ValuesIn(kBackCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(WindowKeys, AHeldEditingKeyRepeatsInTheFocusedField) {
     TextField field;

@@ -61,7 +61,7 @@ TEST_P(ArtAtWindowSize, FullScreenArtIsDrawnFromWhatTheFileDraws) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ArtAtWindowSize, ::testing::ValuesIn(kWindows),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // Two art directories with an asset of the same name in different colours.
 class ArtDirectories : public StageTest {

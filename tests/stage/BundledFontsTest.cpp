@@ -71,6 +71,6 @@ TEST_P(PartialBundle, NamesTheMissingFace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PartialBundle, ::testing::ValuesIn(kPartial),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

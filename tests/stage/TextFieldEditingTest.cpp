@@ -70,6 +70,6 @@ TEST_P(TextFieldEditing, KeepsWholeCharacters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextFieldEditing, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

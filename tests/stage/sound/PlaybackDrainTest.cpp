@@ -46,7 +46,7 @@ TEST_P(DrainTime, ReleasesOnceTheBufferHasPlayedOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DrainTime, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(PlaybackDrain, ASecondIdleReportKeepsTheFirstWait) {
     Scheduler scheduler;
