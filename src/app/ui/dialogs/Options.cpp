@@ -64,7 +64,7 @@ constexpr double kButtonX = kLeft + kComboWidth - kButtonWidth;
 constexpr double kTestY = kFirstLabelY + 2 * kPairPitch + kLabelToCombo + 60 + 22;
 constexpr double kSaveY = 616;
 // A label never runs past the combo box's right edge; a long text gets a
-// smaller type instead (the Italian and French language labels need it).
+// smaller type instead (the Italian language label needs it).
 constexpr double kLabelMaxWidth = kComboWidth - (kLabelLeft - kLeft);
 constexpr double kLabelMinSize = 16;
 
