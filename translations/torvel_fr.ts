@@ -33,7 +33,7 @@
     </message>
     <message>
         <source>Delete Bookmark</source>
-        <translation>Supprimer le favori</translation>
+        <translation>Supprimer</translation>
     </message>
     <message>
         <source>Destination already in Bookmarks list</source>
