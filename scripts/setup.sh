@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   qt6-base-dev qt6-svg-dev qt6-multimedia-dev qt6-positioning-dev qt6-qpa-plugins
+  qt6-l10n-tools qt6-tools-dev
   libqt6svg6 libqt6sql6-sqlite
   libsqlite3-dev libmpg123-dev libgps-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -19,6 +19,7 @@
 #include "app/AppServices.h"
 #include "app/Torvel.h"
 #include "app/ui/DialogManager.h"
+#include "app/ui/InterfaceTexts.h"
 #include "app/ui/dialogs/Bookmarks.h"
 #include "app/ui/dialogs/Check.h"
 #include "app/ui/dialogs/Confirm.h"
@@ -124,6 +125,7 @@ int main(int argc, char** argv) {
 
     const QString dataDir = dataDirectory();
     registerFonts(dataDir);
+    InterfaceTexts::setDirectory(dataDir + QStringLiteral("/translations"));
 
     Runtime runtime;
     ArtLibrary::setDirectory(dataDir + QStringLiteral("/art"));

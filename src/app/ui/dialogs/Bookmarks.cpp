@@ -5,6 +5,7 @@
 #include "app/AppServices.h"
 #include "app/Globals.h"
 #include "app/Torvel.h"
+#include "app/ui/InterfaceTexts.h"
 #include "app/ui/dialogs/Confirm.h"
 #include "app/ui/dialogs/Options.h"
 #include "core/DebugLog.h"
@@ -54,34 +55,26 @@ Animator& animator() {
 }
 }  // namespace
 
-Bookmarks::Texts Bookmarks::textsFor(bool italian) {
-    if (italian)
-        return {QStringLiteral("Preferiti"),
-                QStringLiteral("Aggiungi destinazione corrente ai Preferiti"),
-                QStringLiteral("Seleziona preferito"),
-                QStringLiteral("clicca per selezionare"),
-                QStringLiteral("Non ci sono Preferiti!"),
-                QStringLiteral("Vai"),
-                QStringLiteral("Cancella Preferito"),
-                QStringLiteral("Destinazione già presente nella lista dei Preferiti"),
-                QStringLiteral("Destinazione aggiunta"),
-                QStringLiteral("Selezionare prima una meta"),
-                QStringLiteral("Impossibile salvare la destinazione")};
-    return {QStringLiteral("Bookmars"),
-            QStringLiteral("Add current destination to Bookmarks"),
-            QStringLiteral("Select bookmark"),
-            QStringLiteral("click to select"),
-            QStringLiteral("There are no Bookmarks!"),
-            QStringLiteral("Go"),
-            QStringLiteral("Delete Bookmark"),
-            QStringLiteral("Destination already in Bookmarks list"),
-            QStringLiteral("Destination added"),
-            QStringLiteral("First select a destination"),
-            QStringLiteral("The destination could not be saved")};
+Bookmarks::Texts Bookmarks::textsFor(const InterfaceTexts& texts) {
+    return {//: The screen's title, "Bookmarks" (the English text keeps its old spelling).
+            texts.translate("Bookmarks", "Bookmars"),
+            //: Button across the screen; its type shrinks to fit a long text.
+            texts.translate("Bookmarks", "Add current destination to Bookmarks"),
+            texts.translate("Bookmarks", "Select bookmark"),
+            //: In the list box, when there are bookmarks to choose from.
+            texts.translate("Bookmarks", "click to select"),
+            texts.translate("Bookmarks", "There are no Bookmarks!"),
+            //: Button: starts a trip to the chosen bookmark.
+            texts.translate("Bookmarks", "Go"), texts.translate("Bookmarks", "Delete Bookmark"),
+            texts.translate("Bookmarks", "Destination already in Bookmarks list"),
+            //: Followed on the next line by the destination's name.
+            texts.translate("Bookmarks", "Destination added"),
+            texts.translate("Bookmarks", "First select a destination"),
+            texts.translate("Bookmarks", "The destination could not be saved")};
 }
 
 Bookmarks::Bookmarks(Torvel& root)
-    : father(root), texts_(textsFor(Options::SELECTED_LANGUAGE == Options::ITA)) {
+    : father(root), texts_(textsFor(InterfaceTexts(Options::SELECTED_LANGUAGE))) {
     setName(QStringLiteral("Bookmarks"));
 
     confirmDialog_mc = std::make_unique<Confirm>();

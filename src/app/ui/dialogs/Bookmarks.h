@@ -23,6 +23,7 @@ class Footer;
 class ListPicker;
 class Confirm;
 class Event;
+class InterfaceTexts;
 class SqlConnectionManagerBookmarks;
 
 // One bookmark as the store listed it.
@@ -72,7 +73,7 @@ private:
         QString title, add, select, clickToSelect, noBookmarks, go, remove, alreadySaved, added,
             noDestination, notSaved;
     };
-    static Texts textsFor(bool italian);
+    static Texts textsFor(const InterfaceTexts& texts);
 
     void initUi();
     void fitAddCaption();

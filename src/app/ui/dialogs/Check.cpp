@@ -6,6 +6,7 @@
 #include "app/Globals.h"
 #include "app/Torvel.h"
 #include "app/maps/MapManagerForCheckDialog.h"
+#include "app/ui/InterfaceTexts.h"
 #include "app/ui/dialogs/Confirm.h"
 #include "app/ui/dialogs/Options.h"
 #include "app/ui/dialogs/check/Progressbar.h"
@@ -61,7 +62,7 @@ Animator& animator() {
 }
 }  // namespace
 
-Check::Check(Torvel& root) : father(root), italian_(Options::SELECTED_LANGUAGE == Options::ITA) {
+Check::Check(Torvel& root) : father(root), texts_(Options::SELECTED_LANGUAGE) {
     setName(QStringLiteral("Check"));
     // The frame first: the map view goes directly beneath it, above the
     // screen's background.
@@ -101,18 +102,18 @@ Check::~Check() {
 }
 
 void Check::initUi() {
-    auto text = [this](const char* english, const char* italian) {
-        return QString::fromUtf8(italian_ ? italian : english);
-    };
-    title_mc = std::make_unique<Title>(QStringLiteral("Check"));
+    //: The screen's title, a name kept in Italian too.
+    title_mc = std::make_unique<Title>(texts_.translate("Check", "Check"));
     addChild(title_mc.get());
 
+    //: Until the first position of the trip has come.
     distanceRemainingLabel =
-        std::make_unique<Label>(text("Computing distance...", "Calcolo distanza rimanente..."));
+        std::make_unique<Label>(texts_.translate("Check", "Computing distance..."));
     distanceRemainingLabel->setPosition(kLabelX, kDistanceY);
     addChild(distanceRemainingLabel.get());
 
-    elapsedTimeLabel_ = std::make_unique<Label>(text("Elapsed time: 0", "Tempo trascorso: 0"));
+    //: Before the trip's first second; later "Elapsed time: " and the time.
+    elapsedTimeLabel_ = std::make_unique<Label>(texts_.translate("Check", "Elapsed time: 0"));
     elapsedTimeLabel_->setPosition(kLabelX, kElapsedY);
     addChild(elapsedTimeLabel_.get());
 
@@ -120,12 +121,14 @@ void Check::initUi() {
     progressbar_mc->setPosition(kProgressX, kProgressY);
     addChild(progressbar_mc.get());
 
-    back_btn = std::make_unique<Button>(text("Abort", "Annulla"), kButtonWidth);
+    //: Button: ends the trip.
+    back_btn = std::make_unique<Button>(texts_.translate("Check", "Abort"), kButtonWidth);
     back_btn->setPosition(kAbortX, kButtonY);
     addChild(back_btn.get());
     back_btn->addEventListener(PointerEvent::MOUSE_DOWN, [this](Event&) { abortTravel(); });
 
-    findMe_btn = std::make_unique<Button>(text("Find Me", "Trovami"), kButtonWidth);
+    //: Button: centres the map on the user's position.
+    findMe_btn = std::make_unique<Button>(texts_.translate("Check", "Find Me"), kButtonWidth);
     findMe_btn->setPosition(kFindMeX, kButtonY);
     addChild(findMe_btn.get());
 
@@ -207,8 +210,7 @@ void Check::startNavigation() {
         mapManager_->resetUserMaker();
     }
     distance = -1;
-    setDistanceText(italian_ ? QStringLiteral("Calcolo distanza rimanente...")
-                             : QStringLiteral("Computing distance..."));
+    setDistanceText(texts_.translate("Check", "Computing distance..."));
     // Both start from a count of 0: every stop is followed by a reset.
     elapsedTimer->start();
     timer->start();
@@ -227,8 +229,8 @@ void Check::checkIfDestinationHasBeenReached() {
 }
 
 QString Check::distanceText(int metres) const {
-    const QString prefix =
-        italian_ ? QStringLiteral("Distanza rimanente: ") : QStringLiteral("Distance: ");
+    //: Before the remaining distance, such as "250 mt" or "1.5 km".
+    const QString prefix = texts_.translate("Check", "Distance: ");
     if (metres < 1000) return prefix + QString::number(metres) + QStringLiteral(" mt");
     // The shortest decimal that reads back as the same number: 1, 1.5, 1.25.
     return prefix + QString::number(metres / 1000.0, 'f', QLocale::FloatingPointShortest) +
@@ -252,8 +254,8 @@ void Check::destinationReached() {
     isDestinationReached_ = true;
     stopTimers();
     playRingtone();
-    setDistanceText(italian_ ? QStringLiteral("Destinazione raggiunta!")
-                             : QStringLiteral("Destination has been reached!"));
+    //: In place of the distance, once the user is within the radius.
+    setDistanceText(texts_.translate("Check", "Destination has been reached!"));
     if (canShowConfirmDialog_) addConfirmDialog();
 }
 
@@ -279,8 +281,8 @@ void Check::stopSound() {
 }
 
 void Check::elapsedTimerTick() {
-    const QString prefix =
-        italian_ ? QStringLiteral("Tempo trascorso: ") : QStringLiteral("Elapsed time: ");
+    //: Before the trip's time, such as "05:42" or "1:05:42".
+    const QString prefix = texts_.translate("Check", "Elapsed time: ");
     if (TextField* field = elapsedTimeLabel_->field())
         field->setText(prefix + timeConverter(elapsedTimer->currentCount()));
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <memory>
 
+#include "app/ui/InterfaceTexts.h"
 #include "app/ui/dialogs/Dialog.h"
 #include "stage/sound/SoundChannel.h"
 
@@ -86,7 +87,9 @@ private:
     void setDistanceText(const QString& text);
 
     Torvel& father;
-    const bool italian_;
+    // The language's texts, chosen at construction; the distance and the time are composed with
+    // them.
+    const InterfaceTexts texts_;
     std::unique_ptr<MapManagerForCheckDialog> mapManager_;
     std::unique_ptr<Timer> timer;
     std::unique_ptr<Timer> elapsedTimer;
