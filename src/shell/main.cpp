@@ -25,18 +25,19 @@
 #include "app/ui/dialogs/Credits.h"
 #include "app/ui/dialogs/Home.h"
 #include "app/ui/dialogs/Options.h"
+#include "core/DebugLog.h"
 #include "map/geocoding/AddressGeocoder.h"
+#include "map/position/PositionSensor.h"
 #include "map/services/MapServiceFactory.h"
 #include "map/services/MapServiceSettings.h"
-#include "map/position/PositionSensor.h"
 #include "map/tiles/TileSource.h"
 #include "shell/DemoScene.h"
+#include "shell/DesktopTripAlerts.h"
 #include "shell/LoggedSoundOutput.h"
 #include "shell/RealClock.h"
 #include "shell/ShellOptions.h"
 #include "shell/StageWindow.h"
 #include "stage/ArtLibrary.h"
-#include "core/DebugLog.h"
 #include "stage/Renderer.h"
 #include "stage/Runtime.h"
 #include "stage/sound/QtSoundOutput.h"
@@ -159,6 +160,7 @@ int main(int argc, char** argv) {
     services.makeTileSource = [&factory] { return factory.makeTileSource(); };
     services.makeGeocoder = [&factory] { return factory.makeGeocoder(); };
     services.makePositionSensor = [&factory] { return factory.makePositionSensor(); };
+    services.tripAlerts = DesktopTripAlerts::forWindow(window);
     qCInfo(lcTorvel).noquote() << "databases in" << services.dataDirectory;
 
     std::unique_ptr<DisplayContainer> demo;

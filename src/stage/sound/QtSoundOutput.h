@@ -3,7 +3,8 @@
 // in pull mode by a LoopingPcmDevice that repeats the PCM with the gain applied and
 // then ends. The sink's own volume stays at 1, since Qt cannot go above it; the gain
 // lives in the samples. Where there is no audio device it says so once in the debug
-// log and plays nothing. Owns its sinks and devices; GUI thread only, never blocks.
+// log and plays nothing. Its streams carry the media role "alarm". Owns its sinks
+// and devices; GUI thread only, never blocks.
 #include <QAudio>
 #include <QObject>
 #include <map>

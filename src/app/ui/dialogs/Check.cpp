@@ -9,9 +9,9 @@
 #include "app/ui/dialogs/Confirm.h"
 #include "app/ui/dialogs/Options.h"
 #include "app/ui/dialogs/check/Progressbar.h"
+#include "core/DebugLog.h"
 #include "map/view/MapOverlay.h"
 #include "map/view/MapView.h"
-#include "core/DebugLog.h"
 #include "stage/InputEvents.h"
 #include "stage/Runtime.h"
 #include "stage/TextField.h"
@@ -82,6 +82,10 @@ Check::Check(Torvel& root) : father(root), italian_(Options::SELECTED_LANGUAGE =
     confirmDialog_mc = std::make_unique<Confirm>();
     confirmDialog_mc->addEventListener(Confirm::REMOVE_DIALOG,
                                        [this](Event&) { removeConfirmDialog(); });
+    // The notification's OK is the overlay's OK, while an alarm is up.
+    services().tripAlerts->acknowledge = [this] {
+        if (isDestinationReached_ && Globals::isNavigationActive) removeConfirmDialog();
+    };
 
     Scheduler& scheduler = Runtime::current().scheduler();
     timer = std::make_unique<Timer>(scheduler, Globals::userPositionUpdateTimer);
@@ -213,6 +217,7 @@ void Check::startNavigation() {
     elapsedTimer->start();
     timer->start();
     progressbar_mc->resetBar();
+    services().tripAlerts->tripStarted(Globals::currentDestinationName);
 }
 
 void Check::checkIfDestinationHasBeenReached() {
@@ -252,8 +257,10 @@ void Check::destinationReached() {
     isDestinationReached_ = true;
     stopTimers();
     playRingtone();
-    setDistanceText(italian_ ? QStringLiteral("Destinazione raggiunta!")
-                             : QStringLiteral("Destination has been reached!"));
+    const QString reached = italian_ ? QStringLiteral("Destinazione raggiunta!")
+                                     : QStringLiteral("Destination has been reached!");
+    setDistanceText(reached);
+    services().tripAlerts->destinationReached(Globals::currentDestinationName, reached);
     if (canShowConfirmDialog_) addConfirmDialog();
 }
 
@@ -294,6 +301,7 @@ QString Check::timeConverter(int seconds) {
 void Check::abortTravel() {
     Globals::isNavigationActive = false;
     stopTimers();
+    services().tripAlerts->tripEnded();
     Event e(RELOAD_HOME_DIALOG);
     dispatchEvent(e);
 }
@@ -317,6 +325,7 @@ void Check::addConfirmDialog() {
 void Check::removeConfirmDialog() {
     stopSound();
     Globals::isNavigationActive = false;
+    services().tripAlerts->tripEnded();
     const double width = Runtime::current().stage().stageWidth();
     animator().to(confirmDialog_mc.get(), kOverlaySeconds, {{Prop::X, -width}},
                   {0, Ease::SineIn, [this] { afterRemoveConfirmDialog(); }});
