@@ -87,8 +87,8 @@ for what, who, why, mode, _uid, _pid in manager.ListInhibitors(
 EOF
 }
 
-TRIP_INHIBITOR="sleep:idle|Torvel|Watching a trip to $DESTINATION|block"
-inhibitor_held() { [ "$(inhibitors)" = "$TRIP_INHIBITOR" ]; }
+# The name is the geocoder's whole address of the place, which begins with what was typed.
+inhibitor_held() { inhibitors | grep -Eqx "sleep:idle\|Torvel\|Watching a trip to $DESTINATION[^|]*\|block"; }
 no_inhibitor() { [ -z "$(inhibitors)" ]; }
 
 # calls LOG METHOD: the mock's logged calls of METHOD, one a line.
@@ -136,7 +136,7 @@ desktop_ok_trip() {
   check "Inhibit was asked once, for sleep:idle, by Torvel, in block mode" \
     test "$(call_count logind Inhibit)" -eq 1 -a \
     "$(calls logind Inhibit)" != "" -a \
-    "$(calls logind Inhibit | grep -c "\"sleep:idle\" \"Torvel\" \"Watching a trip to $DESTINATION\" \"block\"")" -eq 1
+    "$(calls logind Inhibit | grep -c "\"sleep:idle\" \"Torvel\" \"Watching a trip to $DESTINATION[^\"]*\" \"block\"")" -eq 1
   check "no notification before the arrival" test "$(call_count notify Notify)" -eq 0
 
   check "the arrival loops the ringtone" \
@@ -147,7 +147,7 @@ desktop_ok_trip() {
   notify=$(calls notify Notify)
   echo "  Notify: $notify"
   check "it comes from Torvel, says the arrival and names the destination" \
-    grep -qF "\"Torvel\" 0 \"org.torvel.Torvel\" \"Destination has been reached!\" \"$DESTINATION\"" <<<"$notify"
+    grep -qE "\"Torvel\" 0 \"org.torvel.Torvel\" \"Destination has been reached!\" \"$DESTINATION[^\"]*\"" <<<"$notify"
   check "its only action is OK" grep -qE '\["ok", "OK"\]' <<<"$notify"
   check "it is critical (urgency 2), an alarm, of Torvel's desktop entry, and never expires" \
     eval "grep -qE '\"urgency\": 2' <<<'$notify' && grep -qF '\"category\": \"alarm\"' <<<'$notify' &&

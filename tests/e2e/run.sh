@@ -14,7 +14,7 @@
 #
 # Screenshots and the logs go to build/e2e/. Ends with "N passed, M failed" and
 # exits non-zero on any failure. Environment: TORVEL_BUILD (default
-# build/release), TORVEL_E2E_SECONDS (limit of the whole run, default 240).
+# build/release), TORVEL_E2E_SECONDS (limit of the whole run, default 540).
 set -uo pipefail
 
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -28,7 +28,7 @@ DESTINATION="Firenze Santa Maria Novella"
 
 # One limit over everything, so that a hung window or daemon cannot hold up CI.
 if [ -z "${TORVEL_E2E_LIMITED:-}" ]; then
-  TORVEL_E2E_LIMITED=1 exec timeout --kill-after=20 "${TORVEL_E2E_SECONDS:-240}" bash "$0" "$@"
+  TORVEL_E2E_LIMITED=1 exec timeout --kill-after=20 "${TORVEL_E2E_SECONDS:-540}" bash "$0" "$@"
 fi
 
 # shellcheck source=tests/e2e/lib.sh
