@@ -10,6 +10,11 @@
 #                  notification's own OK ending the alarm as the overlay's does
 #   desktop-abort  Abort releases the inhibitor
 #   desktop-kill   kill -9 of Torvel releases it (its descriptor closes)
+#   wayland-headless  Torvel on Weston's headless back end: it starts on Qt's
+#                  Wayland platform, full-screen, and a Wayland screenshot shows it
+#   wayland-trip   the whole trip on Wayland: Weston's X11 back end inside Xvfb,
+#                  so that xdotool's taps reach Torvel through the compositor
+#                  (the headless back end takes no input)
 
 MOCK_PYTHON=/usr/bin/python3
 
@@ -108,7 +113,7 @@ EOF
 
 # From the splash to Check watching a trip to DESTINATION.
 drive_to_check() {
-  check "the window appears" wait_for 20 find_window || return 1
+  check "the window appears" wait_for 20 "${FIND_WINDOW:-find_window}" || return 1
   tap 240 400
   check "a tap on the splash brings Home" wait_log 15 'screens: switching to Home' || return 1
   check "Home comes to rest with its Find button" wait_pixel 10 blue 340 110 || return 1
@@ -191,4 +196,97 @@ desktop_kill_trip() {
   wait "$TORVEL_PID" 2>/dev/null
   TORVEL_PID=
   check "its descriptor closed with it: the inhibitor is released" wait_for 10 no_inhibitor
+}
+
+# --- Wayland ------------------------------------------------------------------
+
+# start_weston BACKEND [OPTION...]: Weston on its own socket in XDG_RUNTIME_DIR, with the
+# kiosk shell (every window full-screen, as on a phone) and the screenshooter
+# open to clients (--debug).
+start_weston() {
+  WESTON_SOCKET=torvel-e2e-$$
+  local backend=$1
+  shift
+  start_group WESTON "$WORK/$SCENARIO/weston.log" weston "--backend=$backend" "$@" \
+    "--socket=$WESTON_SOCKET" --width=480 --height=800 --shell=kiosk-shell.so --debug --idle-time=0
+  wait_for 20 test -S "$XDG_RUNTIME_DIR/$WESTON_SOCKET"
+}
+
+# Torvel as a Wayland client only: with no X display it cannot fall back to X11.
+start_wayland_torvel() {
+  WAYLAND_DISPLAY=$WESTON_SOCKET QT_QPA_PLATFORM=wayland DISPLAY= start_torvel --fullscreen "$@"
+}
+
+# Weston's output on the X screen, where xdotool and the pixel checks reach it.
+find_weston_window() {
+  # xdotool's search by name misses Weston's window; the window tree does not.
+  WIN=$(xwininfo -root -tree 2>/dev/null | awk '/"Weston Compositor/ {print $1; exit}')
+  [ -n "$WIN" ] || return 1
+  local info
+  info=$(xwininfo -id "$WIN") || return 1
+  WIN_X=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+  WIN_Y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+  WIN_W=$(awk '/Width:/ {print $2}' <<<"$info")
+  WIN_H=$(awk '/Height:/ {print $2}' <<<"$info")
+  [ "$WIN_W" -gt 1 ] && [ "$WIN_H" -gt 1 ]
+}
+
+# wayland_screenshot FILE: the compositor's own picture of its output.
+wayland_screenshot() {
+  local dir=$WORK/$SCENARIO/shots
+  rm -rf "$dir" && mkdir -p "$dir"
+  (cd "$dir" && WAYLAND_DISPLAY=$WESTON_SOCKET timeout 20 weston-screenshooter) \
+    >"$WORK/$SCENARIO/screenshooter.log" 2>&1
+  local shot
+  shot=$(ls "$dir"/*.png 2>/dev/null | head -n 1)
+  [ -s "$shot" ] && cp "$shot" "$1"
+}
+
+wayland_tools() {
+  command -v weston >/dev/null && command -v weston-screenshooter >/dev/null &&
+    [ -e /usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so ] ||
+    ls /usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so >/dev/null 2>&1
+}
+
+wayland_headless() {
+  check "weston and Qt's Wayland platform are installed (scripts/setup.sh)" wayland_tools || return
+  check "headless Weston runs" start_weston headless-backend.so --use-pixman || return
+  start_wayland_torvel
+  check "Torvel runs on Wayland and shows its first frame" \
+    wait_log 20 'databases in' || return
+  sleep 2
+  check "Torvel is still running on Wayland" torvel_alive || return
+  check "Qt took its Wayland platform" eval "! grep -qiE 'could not (load|connect)|xcb' '$WORK/$SCENARIO/stderr.log'"
+  check "a Wayland screenshot shows the splash" wayland_screenshot "$SHOTS/wayland-splash.png"
+  # The splash's blue sky at the top, white title text in the middle.
+  check "the screenshot is Torvel's splash" \
+    eval "[ \"\$(convert '$SHOTS/wayland-splash.png' -crop 1x1+20+20 -depth 8 txt:- | grep -oE '#[0-9A-F]{6}' | cut -c6-7)\" \> A0 ]"
+}
+
+wayland_trip() {
+  check "weston and Qt's Wayland platform are installed (scripts/setup.sh)" wayland_tools || return
+  check "private system and session buses with logind, notification and feedbackd mocks" \
+    start_buses || return
+  check "Weston runs on the X display" start_weston x11-backend.so || return
+  start_wayland_torvel --position-source="replay:$TRACK,speed=50"
+  FIND_WINDOW=find_weston_window drive_to_check || return
+  check "Torvel runs as a Wayland client" eval "! grep -qiE 'could not (load|connect)' '$WORK/$SCENARIO/stderr.log'"
+  check "logind holds the trip's inhibitor on Wayland too" wait_for 15 inhibitor_held
+  check "the position source starts with the trip map" wait_log 30 'replay: .*pistoia-firenze\.gpx' || return
+  # Check at rest: its title bar at the top, the map beneath the texts.
+  check "Check is shown on Wayland" wait_pixel 10 blue 300 20 -a light 60 240 || return
+  sleep 6
+  check "a Wayland screenshot of Check is kept" wayland_screenshot "$SHOTS/wayland-check.png"
+  check "the arrival loops the ringtone" \
+    wait_log 120 'sound: playing [0-9]+\.mp3 on channel [0-9]+ - 100 loops at volume 2$' || return
+  check "the arrival overlay covers the screen" wait_pixel 10 blue 195 235 170 615 -a light 300 20 ||
+    return
+  wayland_screenshot "$SHOTS/wayland-arrival.png"
+  check "one notification goes out" wait_for 10 test "$(call_count notify Notify)" -eq 1
+  tap 240 629
+  check "OK stops the ringtone" wait_log 5 'sound: stopped channel [0-9]+' || return
+  check "OK takes the overlay away" wait_log 5 "footer menu returns after Check's message"
+  check "the overlay's OK closes the notification" \
+    wait_for 10 test "$(call_count notify CloseNotification)" -eq 1
+  check "the inhibitor is released at OK" wait_for 10 no_inhibitor
 }

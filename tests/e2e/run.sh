@@ -11,6 +11,9 @@
 #   desktop-ok, desktop-abort, desktop-kill
 #            the trip on private D-Bus buses with mocked logind, notifications
 #            and feedbackd (tests/e2e/desktop.sh)
+#   wayland-headless, wayland-trip
+#            Torvel on Weston: started on the headless back end, and the whole
+#            trip with screenshots taken by the compositor (tests/e2e/desktop.sh)
 #
 # Screenshots and the logs go to build/e2e/. Ends with "N passed, M failed" and
 # exits non-zero on any failure. Environment: TORVEL_BUILD (default
@@ -266,7 +269,7 @@ online_trip() {
 
 # Both by default; "run.sh online" runs one.
 scenarios=("$@")
-((${#scenarios[@]})) || scenarios=(offline online desktop-ok desktop-abort desktop-kill)
+((${#scenarios[@]})) || scenarios=(offline online desktop-ok desktop-abort desktop-kill wayland-headless wayland-trip)
 for name in "${scenarios[@]}"; do
   case $name in
     offline) run_scenario offline offline_trip ;;
@@ -274,6 +277,8 @@ for name in "${scenarios[@]}"; do
     desktop-ok) run_scenario desktop-ok desktop_ok_trip ;;
     desktop-abort) run_scenario desktop-abort desktop_abort_trip ;;
     desktop-kill) run_scenario desktop-kill desktop_kill_trip ;;
+    wayland-headless) run_scenario wayland-headless wayland_headless ;;
+    wayland-trip) run_scenario wayland-trip wayland_trip ;;
     *) SCENARIO=$name fail "no such scenario" ;;
   esac
 done
