@@ -200,15 +200,15 @@ desktop_kill_trip() {
 
 # --- Wayland ------------------------------------------------------------------
 
-# start_weston BACKEND [OPTION...]: Weston on its own socket in XDG_RUNTIME_DIR, with the
-# kiosk shell (every window full-screen, as on a phone) and the screenshooter
-# open to clients (--debug).
+# start_weston BACKEND SHELL [OPTION...]: Weston on its own socket in
+# XDG_RUNTIME_DIR, with a shell that shows one window full-screen, as on a
+# phone, and the screenshooter open to clients (--debug).
 start_weston() {
   WESTON_SOCKET=torvel-e2e-$$
-  local backend=$1
-  shift
-  start_group WESTON "$WORK/$SCENARIO/weston.log" weston "--backend=$backend" "$@" \
-    "--socket=$WESTON_SOCKET" --width=480 --height=800 --shell=kiosk-shell.so --debug --idle-time=0
+  local backend=$1 shell=$2
+  shift 2
+  start_group WESTON "$WORK/$SCENARIO/weston.log" weston "--backend=$backend" "--shell=$shell" "$@" \
+    "--socket=$WESTON_SOCKET" --width=480 --height=800 --debug --idle-time=0
   wait_for 20 test -S "$XDG_RUNTIME_DIR/$WESTON_SOCKET"
 }
 
@@ -250,8 +250,11 @@ wayland_tools() {
 
 wayland_headless() {
   check "weston and Qt's Wayland platform are installed (scripts/setup.sh)" wayland_tools || return
-  check "headless Weston runs" start_weston headless-backend.so --use-pixman || return
-  start_wayland_torvel
+    # Pixels need a real renderer (the headless default draws nothing); the
+  # kiosk shell never maps a window there, the full-screen shell does.
+  check "headless Weston runs" start_weston headless-backend.so fullscreen-shell.so --use-pixman ||
+    return
+  QT_WAYLAND_SHELL_INTEGRATION=fullscreen-shell-v1 start_wayland_torvel
   check "Torvel runs on Wayland and shows its first frame" \
     wait_log 20 'databases in' || return
   sleep 2
@@ -267,7 +270,7 @@ wayland_trip() {
   check "weston and Qt's Wayland platform are installed (scripts/setup.sh)" wayland_tools || return
   check "private system and session buses with logind, notification and feedbackd mocks" \
     start_buses || return
-  check "Weston runs on the X display" start_weston x11-backend.so || return
+  check "Weston runs on the X display" start_weston x11-backend.so kiosk-shell.so || return
   start_wayland_torvel --position-source="replay:$TRACK,speed=50"
   FIND_WINDOW=find_weston_window drive_to_check || return
   check "Torvel runs as a Wayland client" eval "! grep -qiE 'could not (load|connect)' '$WORK/$SCENARIO/stderr.log'"
