@@ -26,9 +26,10 @@ struct LeaseFixture : ::testing::Test {
     }
 
     FakeBusConnection bus;
-    std::unique_ptr<BusLease> lease = std::make_unique<BusLease>();
+    // Before the lease, which gives back into them when it goes.
     std::vector<int> givenBack;
     std::vector<bool> settled;
+    std::unique_ptr<BusLease> lease = std::make_unique<BusLease>();
 };
 
 TEST_F(LeaseFixture, HoldsAnAnswerUntilReleasedAndGivesItBackOnce) {
