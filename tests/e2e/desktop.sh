@@ -217,7 +217,8 @@ start_wayland_torvel() {
   WAYLAND_DISPLAY=$WESTON_SOCKET QT_QPA_PLATFORM=wayland DISPLAY= start_torvel --fullscreen "$@"
 }
 
-# Weston's output on the X screen, where xdotool and the pixel checks reach it.
+# Weston's output on the X screen, where xdotool and the pixel checks reach it,
+# once Torvel's splash is on it: the output is there before Torvel is.
 find_weston_window() {
   # xdotool's search by name misses Weston's window; the window tree does not.
   WIN=$(xwininfo -root -tree 2>/dev/null | awk '/"Weston Compositor/ {print $1; exit}')
@@ -228,7 +229,7 @@ find_weston_window() {
   WIN_Y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
   WIN_W=$(awk '/Width:/ {print $2}' <<<"$info")
   WIN_H=$(awk '/Height:/ {print $2}' <<<"$info")
-  [ "$WIN_W" -gt 1 ] && [ "$WIN_H" -gt 1 ]
+  [ "$WIN_W" -gt 1 ] && [ "$WIN_H" -gt 1 ] && pixel_settled blue 20 20 60 100
 }
 
 # wayland_screenshot FILE: the compositor's own picture of its output.
