@@ -13,6 +13,7 @@ packages=(
   xvfb xauth xdotool imagemagick x11-utils
   gpsd gpsd-clients nginx
   dbus dbus-bin python3-dbusmock weston desktop-file-utils appstream dpkg-dev
+  pulseaudio pulseaudio-utils
 )
 
 missing=()

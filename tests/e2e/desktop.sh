@@ -6,8 +6,10 @@
 # inhibitors are the evidence; nothing here touches the machine's own buses.
 #
 #   desktop-ok     the whole trip: the inhibitor from the start of the watch to
-#                  OK, one arrival notification, feedbackd's alarm, and the
-#                  notification's own OK ending the alarm as the overlay's does
+#                  OK, one arrival notification, feedbackd's alarm, the
+#                  ringtone as an "alarm" stream of a private PulseAudio with a
+#                  null sink, and the notification's own OK ending the alarm as
+#                  the overlay's does
 #   desktop-abort  Abort releases the inhibitor
 #   desktop-kill   kill -9 of Torvel releases it (its descriptor closes)
 #   wayland-headless  Torvel on Weston's headless back end: it starts on Qt's
@@ -126,15 +128,37 @@ drive_to_check() {
   check "Next starts the trip on Check" wait_log 10 'screens: switching to Check'
 }
 
+# A PulseAudio of the scenario's own, playing into a null sink.
+start_pulseaudio() {
+  local dir=$WORK/$SCENARIO/pulse
+  mkdir -p "$dir"
+  export PULSE_SERVER=unix:$dir/native
+  HOME=$dir start_group PULSE "$dir/pulseaudio.log" pulseaudio --daemonize=no -n \
+    --exit-idle-time=-1 --use-pid-file=no --disallow-exit "--load=module-null-sink sink_name=e2e" \
+    "--load=module-native-protocol-unix auth-anonymous=1 socket=$dir/native"
+  wait_for 15 pactl info >/dev/null
+}
+
+# The media role of every stream playing now, one a line.
+stream_roles() { pactl list sink-inputs 2>/dev/null | sed -n 's/^[[:space:]]*media\.role = "\(.*\)"$/\1/p'; }
+
 start_desktop_torvel() {
   check "private system and session buses with logind, notification and feedbackd mocks" \
     start_buses || return 1
+  unset PULSE_SERVER
+  if [ "${1:-}" = with-sound ]; then
+    if command -v pulseaudio >/dev/null && command -v pactl >/dev/null; then
+      check "a private PulseAudio with a null sink" start_pulseaudio || return 1
+    else
+      echo "SKIP: $SCENARIO: pulseaudio and pactl are not installed; the stream role is not checked"
+    fi
+  fi
   # About 35 s of riding for the half-hour track.
   start_torvel --position-source="replay:$TRACK,speed=50"
 }
 
 desktop_ok_trip() {
-  start_desktop_torvel || return
+  start_desktop_torvel with-sound || return
   drive_to_check || return
   check "logind holds the trip's inhibitor while Check watches" wait_for 15 inhibitor_held ||
     { inhibitors; return; }
@@ -161,6 +185,10 @@ desktop_ok_trip() {
     wait_for 10 eval "calls feedback TriggerFeedback | grep -qF '\"org.torvel.Torvel\" \"alarm-clock-elapsed\" {} 0'"
   check "the window is asked to come forward" log_has 'window: asking to come forward'
   check "the inhibitor is still held while the alarm rings" inhibitor_held
+  if [ -n "${PULSE_SERVER:-}" ]; then
+    check "the ringtone plays as an alarm stream (media.role alarm)" \
+      wait_for 10 eval '[ "$(stream_roles)" = alarm ]'
+  fi
 
   # The mock numbers its notifications from 1.
   emit_action 1 ok
