@@ -284,7 +284,7 @@ wayland_headless() {
   check "headless Weston runs" start_weston headless-backend.so fullscreen-shell.so --use-pixman ||
     return
   QT_WAYLAND_SHELL_INTEGRATION=fullscreen-shell-v1 start_wayland_torvel
-  check "Torvel runs on Wayland and shows its first frame" \
+  check "Torvel starts on Wayland" \
     wait_log 20 'databases in' || return
   sleep 2
   check "Torvel is still running on Wayland" torvel_alive || return

@@ -45,7 +45,7 @@ TEST_F(NotifierFixture, TheNotificationIsACriticalAlarmOfTorvelWithOneOkAction) 
     EXPECT_EQ(args[4].toString(), kBody);
     EXPECT_EQ(args[5].toStringList(), (QStringList{QStringLiteral("ok"), QStringLiteral("OK")}));
     const QVariantMap hints = args[6].toMap();
-    // The specification of notifications wants the urgency as a byte.
+    // Notification servers read the urgency only as a byte.
     EXPECT_EQ(hints.value(QStringLiteral("urgency")).metaType(), QMetaType::fromType<uchar>());
     EXPECT_EQ(hints.value(QStringLiteral("urgency")).toInt(), 2);
     EXPECT_EQ(hints.value(QStringLiteral("category")).toString(), QStringLiteral("alarm"));
