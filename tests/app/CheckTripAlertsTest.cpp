@@ -8,8 +8,11 @@
 #include "app/Globals.h"
 #include "app/Torvel.h"
 #include "app/TripAlerts.h"
+#include "app/ui/DialogManager.h"
 #include "app/ui/dialogs/Check.h"
 #include "app/ui/dialogs/Confirm.h"
+#include "app/ui/dialogs/FooterMenu.h"
+#include "app/ui/dialogs/Options.h"
 #include "widgets/Button.h"
 
 namespace {
@@ -53,6 +56,16 @@ TEST_F(CheckTripAlertsTest, ATripStartsWhenCheckWatchesAndEndsAtTheOverlaysOk) {
     EXPECT_EQ(alerts->calls, (QStringList{started, reached, QStringLiteral("ended")}));
 }
 
+TEST_F(CheckTripAlertsTest, TheArrivalTextFollowsTheInterfacesLanguage) {
+    LaunchOptions italian;
+    italian.language = 1;
+    openCheck(italian);
+    arrive();
+    ASSERT_EQ(alerts->calls.size(), 2);
+    EXPECT_EQ(alerts->calls[1],
+              QStringLiteral("reached Firenze Santa Maria Novella / Destinazione raggiunta!"));
+}
+
 TEST_F(CheckTripAlertsTest, AbortEndsTheTripWithoutAnArrival) {
     openCheck();
     tap(&check().abortButton());
@@ -78,6 +91,24 @@ TEST_F(CheckTripAlertsTest, TheNotificationsOkIsTheOverlaysOk) {
     EXPECT_DOUBLE_EQ(check().alpha(), 1.0);
     // A second press, after the trip is over, changes nothing.
     alerts->acknowledge();
+    EXPECT_EQ(alerts->calls, (QStringList{started, reached, QStringLiteral("ended")}));
+}
+TEST_F(CheckTripAlertsTest, TheNotificationsOkBehindAnotherScreenEndsTheAlarmThere) {
+    openCheck();
+    reportAt(2000);
+    nextCheck();
+    goToOptions();
+    reportAt(100);
+    nextCheck();
+    ASSERT_TRUE(ringing());
+    alerts->acknowledge();
+    EXPECT_FALSE(ringing());
+    EXPECT_FALSE(Globals::isNavigationActive);
+    advance(1000);
+    EXPECT_EQ(manager().currentDialog(), &manager().options())
+        << "the traveller stays where they are";
+    EXPECT_FALSE(overlayIsUp());
+    EXPECT_DOUBLE_EQ(manager().menu().y(), 0.0) << "the footer menu stays";
     EXPECT_EQ(alerts->calls, (QStringList{started, reached, QStringLiteral("ended")}));
 }
 }  // namespace
