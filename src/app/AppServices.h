@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+#include "app/TripAlerts.h"
+
 class TileSource;
 class AddressGeocoder;
 class PositionSensor;
@@ -24,4 +26,6 @@ struct AppServices {
     std::function<std::unique_ptr<AddressGeocoder>()> makeGeocoder;
     // Called once, when the trip map is first ready.
     std::function<std::unique_ptr<PositionSensor>()> makePositionSensor;
+    // The desktop's part in a trip (sleep inhibitor, notification); none by default.
+    std::shared_ptr<TripAlerts> tripAlerts = std::make_shared<TripAlerts>();
 };

@@ -33,6 +33,7 @@
 #include "map/services/MapServiceSettings.h"
 #include "map/tiles/TileSource.h"
 #include "shell/DemoScene.h"
+#include "shell/DesktopTripAlerts.h"
 #include "shell/LoggedSoundOutput.h"
 #include "shell/RealClock.h"
 #include "shell/ShellOptions.h"
@@ -159,6 +160,7 @@ int main(int argc, char** argv) {
     services.makeTileSource = [&factory] { return factory.makeTileSource(); };
     services.makeGeocoder = [&factory] { return factory.makeGeocoder(); };
     services.makePositionSensor = [&factory] { return factory.makePositionSensor(); };
+    services.tripAlerts = DesktopTripAlerts::forWindow(window);
     qCInfo(lcTorvel).noquote() << "databases in" << services.dataDirectory;
 
     std::unique_ptr<DisplayContainer> demo;

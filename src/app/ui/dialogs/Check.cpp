@@ -83,6 +83,10 @@ Check::Check(Torvel& root) : father(root), texts_(Options::SELECTED_LANGUAGE) {
     confirmDialog_mc = std::make_unique<Confirm>();
     confirmDialog_mc->addEventListener(Confirm::REMOVE_DIALOG,
                                        [this](Event&) { removeConfirmDialog(); });
+    // The notification's OK is the overlay's OK, while an alarm is up.
+    services().tripAlerts->acknowledge = [this] {
+        if (isDestinationReached_ && Globals::isNavigationActive) removeConfirmDialog();
+    };
 
     Scheduler& scheduler = Runtime::current().scheduler();
     timer = std::make_unique<Timer>(scheduler, Globals::userPositionUpdateTimer);
@@ -215,6 +219,7 @@ void Check::startNavigation() {
     elapsedTimer->start();
     timer->start();
     progressbar_mc->resetBar();
+    services().tripAlerts->tripStarted(Globals::currentDestinationName);
 }
 
 void Check::checkIfDestinationHasBeenReached() {
@@ -255,7 +260,9 @@ void Check::destinationReached() {
     stopTimers();
     playRingtone();
     //: In place of the distance, once the user is within the radius.
-    setDistanceText(texts_.translate("Check", "Destination has been reached!"));
+    const QString reached = texts_.translate("Check", "Destination has been reached!");
+    setDistanceText(reached);
+    services().tripAlerts->destinationReached(Globals::currentDestinationName, reached);
     if (canShowConfirmDialog_) addConfirmDialog();
 }
 
@@ -296,6 +303,7 @@ QString Check::timeConverter(int seconds) {
 void Check::abortTravel() {
     Globals::isNavigationActive = false;
     stopTimers();
+    services().tripAlerts->tripEnded();
     Event e(RELOAD_HOME_DIALOG);
     dispatchEvent(e);
 }
@@ -319,6 +327,7 @@ void Check::addConfirmDialog() {
 void Check::removeConfirmDialog() {
     stopSound();
     Globals::isNavigationActive = false;
+    services().tripAlerts->tripEnded();
     const double width = Runtime::current().stage().stageWidth();
     animator().to(confirmDialog_mc.get(), kOverlaySeconds, {{Prop::X, -width}},
                   {0, Ease::SineIn, [this] { afterRemoveConfirmDialog(); }});
