@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+#include "trip/ArrivalRule.h"
+
 class TileSource;
 class AddressGeocoder;
 class PositionSensor;
@@ -24,4 +26,12 @@ struct AppServices {
     std::function<std::unique_ptr<AddressGeocoder>()> makeGeocoder;
     // Called once, when the trip map is first ready.
     std::function<std::unique_ptr<PositionSensor>()> makePositionSensor;
+
+    // Which rules raise the arrival alarm, read at the start of each trip.
+    // The shell sets it from its deployment settings (--arrival, TORVEL_ARRIVAL).
+    ArrivalRule arrivalRule() const { return arrivalRule_; }
+    void setArrivalRule(ArrivalRule rule) { arrivalRule_ = rule; }
+
+private:
+    ArrivalRule arrivalRule_ = ArrivalRule::Full;
 };
