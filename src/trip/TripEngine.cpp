@@ -113,20 +113,15 @@ void TripEngine::trust(const Stamped& s, const GeoPoint& destination, double rad
     const double distance = distanceMetres(p, destination);
     double nearest = distance;
     double nearestAccuracy = accuracyOf(s);
-    if (s.report.speedMps) speedMps_ = *s.report.speedMps;
     if (joined && trusted_) {
-        const GeoPoint& from = trusted_->report.point;
-        const TripGeometry::Approach approach = TripGeometry::closestApproach(from, p, destination);
+        const TripGeometry::Approach approach =
+            TripGeometry::closestApproach(trusted_->report.point, p, destination);
         if (approach.metres < nearest) {
             nearest = approach.metres;
             nearestAccuracy = std::max(accuracyOf(*trusted_), accuracyOf(s));
         }
-        const double length = distanceMetres(from, p);
-        const qint64 dt = scaled(trusted_->atMs, s.atMs);
-        if (!s.report.speedMps && dt > 0) speedMps_ = length * 1000.0 / double(dt);
-        // A step shorter than the fix's error says nothing of the direction.
-        if (length > accuracyOf(s)) headingDeg_ = TripGeometry::bearingDegrees(from, p);
     }
+    updateMotion(s, joined && trusted_);
     if (nearest < radiusM) crossingAt_ = std::min(nearest, crossingAt_.value_or(nearest));
     if (!firstDistance_) firstDistance_ = distance;
     if (closest_ < 0 || nearest < closest_) {
@@ -136,6 +131,30 @@ void TripEngine::trust(const Stamped& s, const GeoPoint& destination, double rad
     previousTrustedDistance_ = trustedDistance_;
     trustedDistance_ = distance;
     trusted_ = s;
+}
+
+void TripEngine::updateMotion(const Stamped& s, bool joined) {
+    if (!joined) recent_.clear();
+    recent_.push_back(s);
+    while (recent_.size() > 1 && scaled(recent_.front().atMs, s.atMs) > kMotionWindowMs)
+        recent_.pop_front();
+    if (s.report.speedMps) speedMps_ = *s.report.speedMps;
+    if (recent_.size() < 2) return;
+    const GeoPoint& p = s.report.point;
+    const double baseline = std::max(kBaselineM, 5.0 * accuracyOf(s));
+    // The most recent fix far enough back gives the direction and the pace.
+    for (auto it = recent_.rbegin() + 1; it != recent_.rend(); ++it) {
+        const double d = distanceMetres(it->report.point, p);
+        if (d < baseline) continue;
+        headingDeg_ = TripGeometry::bearingDegrees(it->report.point, p);
+        const qint64 dt = scaled(it->atMs, s.atMs);
+        if (!s.report.speedMps && dt > 0) speedMps_ = d * 1000.0 / double(dt);
+        return;
+    }
+    // Nowhere near a baseline in the whole window: as good as standing still.
+    const qint64 dt = scaled(recent_.front().atMs, s.atMs);
+    if (!s.report.speedMps && dt > 0)
+        speedMps_ = distanceMetres(recent_.front().report.point, p) * 1000.0 / double(dt);
 }
 
 TripVerdict TripEngine::check(qint64 nowMs, const GeoPoint& destination, double radiusM) {

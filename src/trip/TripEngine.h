@@ -24,6 +24,7 @@
 // runs its speeds and its signal-loss limit on track time. The engine owns
 // nothing outside itself and has no timers; one engine per trip, event thread.
 #include <QtGlobal>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -41,6 +42,11 @@ public:
     static constexpr double kAssumedAccuracyM = 20.0;
     // Beyond this the estimate is no better than a guess and stops growing.
     static constexpr qint64 kMaxEstimateMs = 10 * 60 * 1000;
+    // The motion is read over the trusted fixes of this much track time, from
+    // one at least kBaselineM (or five accuracies) back, so that one fix's
+    // noise does not turn the heading.
+    static constexpr qint64 kMotionWindowMs = 60000;
+    static constexpr double kBaselineM = 100.0;
 
     explicit TripEngine(ArrivalRule rule = ArrivalRule::Full, double timeScale = 1.0);
 
@@ -73,6 +79,7 @@ private:
     void trust(const Stamped& s, const GeoPoint& destination, double radiusM, bool joined);
     void drop(const Stamped& s, const QString& why) const;
     void resetApproach();
+    void updateMotion(const Stamped& s, bool joined);
     bool passed(double radiusM) const;
     TripVerdict lost(qint64 nowMs, const GeoPoint& destination, double radiusM,
                      TripVerdict verdict) const;
@@ -96,7 +103,9 @@ private:
     double trustedDistance_ = -1;
     double previousTrustedDistance_ = -1;
 
-    // The last good motion, for the estimate.
+    // The last good motion, for the estimate, and the recent trusted fixes it
+    // is read from.
+    std::deque<Stamped> recent_;
     std::optional<double> speedMps_;
     std::optional<double> headingDeg_;
 };
