@@ -54,11 +54,13 @@ RehearsalResult run(const QList<TrackFix>& fixes, const RehearsalSetup& setup) {
     const qint64 checkMs = std::max<qint64>(1, setup.checkMs);
     const qint64 firstFixAt = checkMs - std::clamp<qint64>(setup.firstCheckMs, 1, checkMs);
     const QList<qint64> offsets = ReplayPositionSensor::schedule(fixes, speed);
+    qsizetype delivered = 0;
     for (qsizetype i = 0; i < fixes.size(); ++i) {
         const TrackFix fix = fixes[i];
-        scheduler.schedule(firstFixAt + offsets[i], [&engine, &scheduler, fix] {
+        scheduler.schedule(firstFixAt + offsets[i], [&engine, &scheduler, &delivered, fix] {
             engine.report({GeoPoint(fix.latitude, fix.longitude), fix.accuracyM, fix.speedMps},
                           scheduler.now());
+            ++delivered;
         });
     }
     Timer checks(scheduler, int(checkMs));
@@ -72,10 +74,25 @@ RehearsalResult run(const QList<TrackFix>& fixes, const RehearsalSetup& setup) {
                            verdict.distanceM, verdict.position.value_or(setup.destination)};
     };
     checks.start();
+    // Once the estimate has stopped growing, a check without a new report
+    // answers what the one before did: a gap of hours or years in a track is
+    // skipped in one step, on the checks' own phase.
+    const qint64 settledMs =
+        std::llround(double(TripEngine::kSignalLostMs + TripEngine::kMaxEstimateMs) / speed) +
+        checkMs;
     // Past the last fix the estimate may still ring, for as long as it grows.
-    const qint64 end = firstFixAt + offsets.back() +
-                       std::llround(double(TripEngine::kMaxEstimateMs) / speed) + 2 * checkMs;
-    while (checks.running() && scheduler.now() < end) scheduler.advance(checkMs);
+    const qint64 end = firstFixAt + offsets.back() + settledMs + checkMs;
+    while (checks.running() && scheduler.now() < end) {
+        scheduler.advance(checkMs);
+        if (!checks.running() || delivered == 0 || delivered >= fixes.size()) continue;
+        const qint64 lastAt = firstFixAt + offsets[delivered - 1];
+        const qint64 nextAt = firstFixAt + offsets[delivered];
+        const qint64 periods = (nextAt - scheduler.now()) / checkMs - 1;
+        if (scheduler.now() - lastAt < settledMs || periods < 1) continue;
+        checks.stop();
+        scheduler.advance(periods * checkMs);
+        checks.start();
+    }
     return result;
 }
 

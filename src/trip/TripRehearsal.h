@@ -37,7 +37,8 @@ struct RehearsalResult {
     double closestM = -1;
     double closestTrackSeconds = 0;
     std::optional<RehearsalAlarm> alarm;
-    // Checks that found the signal lost.
+    // Checks that found the signal lost (those of a skipped gap not counted).(those of a skipped
+    // gap not counted).
     int lostChecks = 0;
 };
 

@@ -87,3 +87,35 @@ TEST(TripRehearsalTest, ADestinationBetweenTwoFixesAtFullSpeedRingsOnlyUnderTheF
 }
 
 }  // namespace
+
+namespace {
+
+// A receiver's log may hold a gap of years (a clock reset, two logs joined):
+// the rehearsal goes over it and still hears the fixes after it.
+TEST(TripRehearsalGapTest, AGapOfYearsIsCrossedAndTheFixesAfterItCount) {
+    const GeoPoint stop(43.8, 11.1);
+    QList<TrackFix> fixes;
+    const qint64 t0 = 1700000000000;
+    // Eastward, 5 km north of the stop: the estimate in the gap passes it by.
+    const GeoPoint north = destinationPoint(stop, 0, 5.0);
+    for (int i = 0; i < 10; ++i) {
+        const GeoPoint p = destinationPoint(north, 90, 0.02 * i);
+        fixes.append({p.lat(), p.lng(), t0 + i * 1000, {}, {}});
+    }
+    const qint64 years = 10LL * 365 * 24 * 3600 * 1000;
+    const GeoPoint near = destinationPoint(stop, 0, 0.1);
+    fixes.append({near.lat(), near.lng(), t0 + years, {}, {}});
+    fixes.append({near.lat(), near.lng(), t0 + years + 1000, {}, {}});
+    for (ArrivalRule rule : {ArrivalRule::Strict, ArrivalRule::Full}) {
+        RehearsalSetup setup;
+        setup.destination = stop;
+        setup.rule = rule;
+        const RehearsalResult r = TripRehearsal::run(fixes, setup);
+        ASSERT_TRUE(r.alarm.has_value());
+        EXPECT_EQ(r.alarm->reason, ArrivalReason::Radius);
+        EXPECT_GE(r.alarm->trackSeconds, double(years) / 1000.0);
+        EXPECT_LE(r.alarm->trackSeconds, double(years) / 1000.0 + 5);
+    }
+}
+
+}  // namespace
