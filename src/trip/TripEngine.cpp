@@ -163,7 +163,9 @@ TripVerdict TripEngine::check(qint64 nowMs, const GeoPoint& destination, double 
         resetApproach();
     }
     crossingAt_.reset();
-    for (const Stamped& s : pending_) take(s, destination, radiusM);
+    // The strict rule weighs no report: only the latest one counts.
+    if (rule_ == ArrivalRule::Full)
+        for (const Stamped& s : pending_) take(s, destination, radiusM);
     pending_.clear();
 
     TripVerdict verdict;

@@ -5,7 +5,8 @@
 // whether the traveller has arrived and by which rule, is still travelling,
 // or has had no trusted position for too long.
 //
-// Rules, in the order they are tried at a check:
+// Rules, in the order they are tried at a check (the strict rule stops after
+// the first and weighs no report):
 // - radius (both rules): the latest report, whatever its quality, is less
 //   than the radius away in whole metres, exactly as a single sampled
 //   distance would decide;
