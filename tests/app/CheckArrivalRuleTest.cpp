@@ -91,6 +91,27 @@ INSTANTIATE_TEST_SUITE_P(Languages, CheckNoPositionTest,
                                            BannerCase{"Italian", 1, "Nessuna posizione da 01:20"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(CheckArrivalRuleTest, InATunnelTheEstimateRingsWhereTheTrainShouldBe) {
+    openCheck();
+    Options::SELECTED_RADIUS = 500;
+    // Towards the station at 20 m/s for 20 s, the last report 2.6 km short: 2.1 km to
+    // the circle, which the estimate reaches 105 s after it.
+    for (int i = 0; i <= 20; ++i) {
+        advance(1000);
+        reportAt(3000 - 20 * i);
+    }
+    const qint64 lastReport = now();
+    LogCapture log(LogCapture::TorvelOnly);
+    while (!check().isDestinationReached() && now() - lastReport < 200000) nextCheck();
+    ASSERT_TRUE(check().isDestinationReached());
+    EXPECT_GE(now() - lastReport, 105000);
+    EXPECT_LT(now() - lastReport, 110000);
+    EXPECT_TRUE(log.contains(QStringLiteral("ringing on an estimate")));
+    EXPECT_TRUE(log.contains(QStringLiteral("by estimate")));
+    EXPECT_EQ(distanceText(), "Destination has been reached!");
+    EXPECT_EQ(check().noPositionBanner(), nullptr) << "the trip is over";
+}
+
 TEST_F(CheckArrivalRuleTest, TheStrictRuleShowsNoBanner) {
     services.setArrivalRule(ArrivalRule::Strict);
     openCheck();
