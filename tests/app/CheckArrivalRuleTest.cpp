@@ -2,12 +2,16 @@
 // services, a path that crosses the circle between two checks rings under the
 // full rule only, and a signal lost for a minute puts a banner over the map
 // (in the screen's language, with the elapsed time of the last trusted
-// report) without moving any text, until reports come back.
+// report) without moving any text, until reports come back; in a tunnel the
+// estimate rings.
+#include <QImage>
+#include <QPainter>
 #include <ostream>
 
 #include "CheckFixture.h"
 #include "app/ui/dialogs/Check.h"
 #include "app/ui/dialogs/Options.h"
+#include "stage/Renderer.h"
 #include "stage/TextField.h"
 #include "support/LogCapture.h"
 #include "trip/TripEngine.h"
@@ -90,6 +94,45 @@ INSTANTIATE_TEST_SUITE_P(Languages, CheckNoPositionTest,
                          ::testing::Values(BannerCase{"English", 0, "No position since 01:20"},
                                            BannerCase{"Italian", 1, "Nessuna posizione da 01:20"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The band across the top of the map (160 to 194), in the palette's blue,
+// with the white text in it: pixels of a rendering of the whole stage.
+struct BandPixels {
+    int blue = 0;
+    int white = 0;
+};
+
+BandPixels bandPixels(Stage& stage) {
+    QImage image(480, 800, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    Renderer::render(painter, stage, image.size());
+    painter.end();
+    BandPixels band;
+    for (int y = 162; y < 192; ++y) {
+        for (int x = 40; x < 400; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.blue() > 150 && c.red() < 60) ++band.blue;
+            if (c.red() > 235 && c.green() > 235 && c.blue() > 235) ++band.white;
+        }
+    }
+    return band;
+}
+
+TEST_F(CheckArrivalRuleTest, TheBannerIsDrawnAcrossTheTopOfTheMap) {
+    openCheck();
+    advance(80500);
+    reportAt(3000);
+    advance(5000);
+    const BandPixels before = bandPixels(stage());
+    advance(TripEngine::kSignalLostMs + 5000);
+    ASSERT_NE(check().noPositionBanner(), nullptr);
+    const BandPixels shown = bandPixels(stage());
+    const int area = 30 * 360;
+    EXPECT_LT(before.blue, area / 10) << "the map's top edge is pale";
+    EXPECT_GT(shown.blue, area / 2) << "the band";
+    EXPECT_GT(shown.white, 200) << "its text";
+}
 
 TEST_F(CheckArrivalRuleTest, InATunnelTheEstimateRingsWhereTheTrainShouldBe) {
     openCheck();

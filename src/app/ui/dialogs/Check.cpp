@@ -172,9 +172,7 @@ void Check::initUi() {
     bannerFormat.align = TextFormat::Align::Center;
     bannerFormat.color = QColor(0xFFFFFF);
     noPosition_txt->setFormat(bannerFormat);
-    noPosition_txt->setWidth(kMapWidth);
-    noPosition_txt->setText(noPositionText(0));
-    noPosition_txt->setY((kBannerHeight - noPosition_txt->height()) / 2);
+    noPosition_txt->setAutoSize(TextField::AutoSize::Left);
     noPosition_txt->setMouseEnabled(false);
     noPosition_mc->addChild(noPosition_txt.get());
 }
@@ -313,6 +311,9 @@ void Check::showSignal(const TripVerdict& verdict) {
     }
     const int seconds = int(std::max<qint64>(0, *verdict.lastTrustedMs - tripStartMs_) / 1000);
     noPosition_txt->setText(noPositionText(seconds));
+    // Centred in the band, whatever the language and the time.
+    noPosition_txt->setPosition((kMapWidth - noPosition_txt->width()) / 2,
+                                (kBannerHeight - noPosition_txt->height()) / 2);
     if (noPosition_mc->parent() != this) {
         qCInfo(lcTorvel).noquote() << "check: no position since" << timeConverter(seconds);
         addChild(noPosition_mc.get());
