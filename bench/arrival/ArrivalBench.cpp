@@ -1,7 +1,10 @@
 // Runs every trip of the arrival corpus at twenty phases of the checks
 // against the fixes, under each rule, and prints how the alarms fell. A trip
-// is one case at one phase. Usage: arrival_bench [CORPUS_DIR]
+// is one case at one phase. Then the bundled demonstration ride to Prato
+// Centrale replayed 30 times faster, at the same twenty phases.
+// Usage: arrival_bench [CORPUS_DIR]
 #include <QCoreApplication>
+#include <QFile>
 #include <QString>
 #include <algorithm>
 #include <cstdio>
@@ -9,6 +12,8 @@
 #include <vector>
 
 #include "ArrivalCorpus.h"
+#include "map/geocoding/Gazetteer.h"
+#include "map/position/ReplayPositionSensor.h"
 
 namespace {
 
@@ -20,6 +25,37 @@ struct Tally {
     int silent = 0;
     std::vector<double> leads;  // seconds before the closest approach, of alarms on time
 };
+
+void pratoAtThirty() {
+    QFile file(QStringLiteral(TORVEL_ASSETS "/tracks/pistoia-firenze.gpx"));
+    Gazetteer gazetteer;
+    if (!file.open(QIODevice::ReadOnly) ||
+        !gazetteer.loadDirectory(QStringLiteral(TORVEL_ASSETS "/data")))
+        return;
+    const QList<GeocodeResult> found = gazetteer.search(QStringLiteral("Prato Centrale"), 1);
+    if (found.isEmpty()) return;
+    const QList<TrackFix> fixes = ReplayPositionSensor::readTrack(file.readAll()).fixes;
+    std::printf("\npistoia-firenze.gpx to Prato Centrale, radius 500 m, speed 30, 20 phases\n");
+    for (ArrivalRule rule : {ArrivalRule::Strict, ArrivalRule::Full}) {
+        int rang = 0;
+        std::vector<double> at;
+        for (qint64 phase = 250; phase <= 5000; phase += 250) {
+            RehearsalSetup setup;
+            setup.destination = found.first().point;
+            setup.rule = rule;
+            setup.speedFactor = 30;
+            setup.firstCheckMs = phase;
+            const RehearsalResult r = TripRehearsal::run(fixes, setup);
+            if (!r.alarm) continue;
+            ++rang;
+            at.push_back(r.alarm->trackSeconds);
+        }
+        std::sort(at.begin(), at.end());
+        std::printf("%-7s rang at %2d of 20 phases, between %.0f and %.0f s of track\n",
+                    qPrintable(arrivalRuleName(rule)), rang, at.empty() ? 0.0 : at.front(),
+                    at.empty() ? 0.0 : at.back());
+    }
+}
 
 double median(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -85,5 +121,6 @@ int main(int argc, char** argv) {
         std::printf("%-7s %6d %8d %7d %12d %7d %10.1f s\n", qPrintable(arrivalRuleName(rule)),
                     t.trips, t.onTime, t.missed, t.wrongPlace, t.silent, median(t.leads));
     }
+    pratoAtThirty();
     return 0;
 }
