@@ -61,6 +61,11 @@
         <translation>Check</translation>
     </message>
     <message>
+        <source>No position since %1</source>
+        <extracomment>A band across the trip map while no trusted position comes; %1 is the elapsed time of the trip at the last one, as the elapsed time shows it.</extracomment>
+        <translation>Keine Position seit %1</translation>
+    </message>
+    <message>
         <source>Computing distance...</source>
         <extracomment>Until the first position of the trip has come.</extracomment>
         <translation>Entfernung wird berechnet...</translation>

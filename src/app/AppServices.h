@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/TripAlerts.h"
+#include "trip/ArrivalRule.h"
 
 class TileSource;
 class AddressGeocoder;
@@ -28,4 +29,8 @@ struct AppServices {
     std::function<std::unique_ptr<PositionSensor>()> makePositionSensor;
     // The desktop's part in a trip (sleep inhibitor, notification); none by default.
     std::shared_ptr<TripAlerts> tripAlerts = std::make_shared<TripAlerts>();
+
+    // Which rules raise the arrival alarm, read at the start of each trip;
+    // the shell's --arrival (TORVEL_ARRIVAL).
+    ArrivalRule arrivalRule = ArrivalRule::Full;
 };

@@ -1,6 +1,7 @@
 #include "app/ui/dialogs/Check.h"
 
 #include <QLocale>
+#include <algorithm>
 
 #include "app/AppServices.h"
 #include "app/Globals.h"
@@ -10,14 +11,19 @@
 #include "app/ui/dialogs/Confirm.h"
 #include "app/ui/dialogs/Options.h"
 #include "app/ui/dialogs/check/Progressbar.h"
+#include "core/DebugLog.h"
+#include "map/position/ReplayPositionSensor.h"
+#include "map/view/MapMarker.h"
 #include "map/view/MapOverlay.h"
 #include "map/view/MapView.h"
-#include "core/DebugLog.h"
+#include "stage/DisplayContainer.h"
 #include "stage/InputEvents.h"
 #include "stage/Runtime.h"
+#include "stage/Shape.h"
 #include "stage/TextField.h"
 #include "stage/Timer.h"
 #include "stage/sound/Sound.h"
+#include "trip/TripEngine.h"
 #include "widgets/Button.h"
 #include "widgets/Label.h"
 #include "widgets/Title.h"
@@ -47,6 +53,10 @@ constexpr double kButtonY = 632;
 constexpr double kAbortX = 16;
 constexpr double kFindMeX = 294;
 constexpr double kMapEdgeAlpha = 0.8;
+// The no-position banner: a band across the top of the map, over the cloud
+// edge, so that none of the screen's texts has to move.
+constexpr double kBannerHeight = 34;
+constexpr double kBannerAlpha = 0.9;
 
 constexpr int kElapsedTickMs = 1000;
 constexpr int kRingtoneLoops = 100;
@@ -59,6 +69,10 @@ QString twoDigits(int n) {
 
 Animator& animator() {
     return Runtime::current().animator();
+}
+
+qint64 clockNow() {
+    return Runtime::current().scheduler().now();
 }
 }  // namespace
 
@@ -94,6 +108,7 @@ Check::Check(Torvel& root) : father(root), texts_(Options::SELECTED_LANGUAGE) {
     elapsedTimer = std::make_unique<Timer>(scheduler, kElapsedTickMs);
     elapsedTimer->onTick = [this] { elapsedTimerTick(); };
 
+    engine_ = std::make_unique<TripEngine>(father.services().arrivalRule);
     initUi();
 
     addEventListener(Event::REMOVED_FROM_STAGE, [this](Event& e) {
@@ -146,6 +161,38 @@ void Check::initUi() {
     debug_txt->setPosition(kLabelX, kDebugY);
     debug_txt->setMouseEnabled(false);
     if (Globals::debug) addChild(debug_txt.get());
+
+    noPosition_mc = std::make_unique<DisplayContainer>();
+    noPosition_mc->setPosition(kMapX, kMapY);
+    noPosition_mc->setMouseEnabled(false);
+    noPosition_mc->setMouseChildren(false);
+    noPositionBand_ = std::make_unique<Shape>();
+    noPositionBand_->beginFill(QColor(0x005BB5), kBannerAlpha);
+    noPositionBand_->drawRect(0, 0, kMapWidth, kBannerHeight);
+    noPositionBand_->endFill();
+    noPosition_mc->addChild(noPositionBand_.get());
+    noPosition_txt = std::make_unique<TextField>();
+    TextFormat bannerFormat;
+    bannerFormat.font = QStringLiteral("Droid Sans");
+    bannerFormat.size = 16;
+    bannerFormat.bold = true;
+    bannerFormat.align = TextFormat::Align::Center;
+    bannerFormat.color = QColor(0xFFFFFF);
+    noPosition_txt->setFormat(bannerFormat);
+    noPosition_txt->setAutoSize(TextField::AutoSize::Left);
+    noPosition_txt->setMouseEnabled(false);
+    noPosition_mc->addChild(noPosition_txt.get());
+}
+
+// The banner's two texts, chosen like every other text of the screen.
+QString Check::noPositionText(int seconds) const {
+    //: A band across the trip map while no trusted position comes; %1 is the
+    //: elapsed time of the trip at the last one, as the elapsed time shows it.
+    return texts_.translate("Check", "No position since %1").arg(timeConverter(seconds));
+}
+
+const TextField* Check::noPositionBanner() const {
+    return noPosition_mc->parent() ? noPosition_txt.get() : nullptr;
 }
 
 AppServices& Check::services() const {
@@ -163,6 +210,9 @@ void Check::transtionIncomplete() {
                                      [trip](Event& e) { trip->centerMapOnUserPosition(e); });
         zoomIn_mc->addEventListener(PointerEvent::CLICK, [trip](Event& e) { trip->zoomIn(e); });
         zoomOut_mc->addEventListener(PointerEvent::CLICK, [trip](Event& e) { trip->zoomOut(e); });
+        // The controller makes its sensor when the map is first ready, in its
+        // own listener, which was added before this one.
+        trip->map()->addEventListener(MapView::READY, [this](Event&) { listenToSensor(); });
     }
     // Beneath the frame and every control, above the screen's background.
     MapView* map = mapManager_->map();
@@ -171,6 +221,7 @@ void Check::transtionIncomplete() {
     addChild(nuvoleMappa_mc);
     addChild(zoomIn_mc);
     addChild(zoomOut_mc);
+    if (noPosition_mc->parent() == this) addChild(noPosition_mc.get());
 
     debug_txt->setText(QStringLiteral("Navigation: ") + (Globals::isNavigationActive
                                                              ? QStringLiteral("true")
@@ -214,6 +265,9 @@ void Check::startNavigation() {
         mapManager_->resetUserMaker();
     }
     distance = -1;
+    engine_ = std::make_unique<TripEngine>(services().arrivalRule, timeScale_);
+    tripStartMs_ = clockNow();
+    hideNoPositionBanner();
     setDistanceText(texts_.translate("Check", "Computing distance..."));
     // Both start from a count of 0: every stop is followed by a reset.
     elapsedTimer->start();
@@ -229,8 +283,52 @@ void Check::checkIfDestinationHasBeenReached() {
     distance = metres;
     setDistanceText(distanceText(distance));
     progressbar_mc->setProgress(mapManager_->getProgress());
-    // Strictly below, in whole metres, with the radius in effect at this tick.
-    if (distance < Options::SELECTED_RADIUS) destinationReached();
+    const GeoPoint destination = mapManager_->destinationMarker()->point();
+    const TripVerdict verdict = engine_->check(clockNow(), destination, Options::SELECTED_RADIUS);
+    showSignal(verdict);
+    // Strictly below, in whole metres, with the radius in effect at this tick:
+    // read here from the markers as ever, whatever the engine's rule.
+    if (distance < Options::SELECTED_RADIUS)
+        destinationReached(ArrivalReason::Radius);
+    else if (verdict.arrived())
+        destinationReached(*verdict.reason);
+}
+
+void Check::listenToSensor() {
+    PositionSensor* sensor = mapManager_ ? mapManager_->positionSensor() : nullptr;
+    if (!sensor || listening_) return;
+    listening_ = true;
+    // A replayed track runs faster than the clock: the engine measures its
+    // speeds and its silences on the track's time.
+    if (auto* replay = dynamic_cast<ReplayPositionSensor*>(sensor)) {
+        timeScale_ = replay->speedFactor();
+        engine_->setTimeScale(timeScale_);
+    }
+    sensor->onReport = [this](const PositionReport& report) {
+        // Only a watched trip listens; afterwards the reports would pile up.
+        if (timer->running()) engine_->report(report, clockNow());
+    };
+}
+
+void Check::showSignal(const TripVerdict& verdict) {
+    if (!verdict.signalLost || !verdict.lastTrustedMs) {
+        if (noPosition_mc->parent() == this) qCInfo(lcTorvel) << "check: the position is back";
+        hideNoPositionBanner();
+        return;
+    }
+    const int seconds = int(std::max<qint64>(0, *verdict.lastTrustedMs - tripStartMs_) / 1000);
+    noPosition_txt->setText(noPositionText(seconds));
+    // Centred in the band, whatever the language and the time.
+    noPosition_txt->setPosition((kMapWidth - noPosition_txt->width()) / 2,
+                                (kBannerHeight - noPosition_txt->height()) / 2);
+    if (noPosition_mc->parent() != this) {
+        qCInfo(lcTorvel).noquote() << "check: no position since" << timeConverter(seconds);
+        addChild(noPosition_mc.get());
+    }
+}
+
+void Check::hideNoPositionBanner() {
+    if (noPosition_mc->parent() == this) removeChild(noPosition_mc.get());
 }
 
 QString Check::distanceText(int metres) const {
@@ -253,9 +351,10 @@ void Check::stopTimers() {
     elapsedTimer->reset();
 }
 
-void Check::destinationReached() {
-    qCInfo(lcTorvel) << "check: destination reached," << distance << "m, radius"
-                     << Options::SELECTED_RADIUS << "m";
+void Check::destinationReached(ArrivalReason reason) {
+    qCInfo(lcTorvel).noquote() << "check: destination reached," << distance << "m, radius"
+                               << Options::SELECTED_RADIUS << "m, by" << arrivalReasonName(reason);
+    hideNoPositionBanner();
     isDestinationReached_ = true;
     stopTimers();
     playRingtone();
