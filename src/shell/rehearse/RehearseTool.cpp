@@ -85,9 +85,9 @@ Result<GeoPoint> RehearseTool::findPlace(const QString& place) const {
         return GeoPoint(lat, lon);
     }
     Gazetteer gazetteer;
-    QString error;
-    if (!gazetteer.loadDirectory(dataDirectory_, &error))
-        return Result<GeoPoint>::failure(QStringLiteral("cannot read the gazetteer: ") + error);
+    if (const Result<void> loaded = gazetteer.loadDirectory(dataDirectory_); !loaded)
+        return Result<GeoPoint>::failure(QStringLiteral("cannot read the gazetteer: ") +
+                                         loaded.error());
     const QList<GeocodeResult> found = gazetteer.search(place, 1);
     if (found.isEmpty())
         return Result<GeoPoint>::failure(QStringLiteral("no place called \"%1\"").arg(place));
