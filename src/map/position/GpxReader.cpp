@@ -52,7 +52,8 @@ Track read(QByteArrayView bytes) {
             } else if (inPoint && name == u"hdop") {
                 const auto hdop =
                     measurement(xml.readElementText(QXmlStreamReader::SkipChildElements));
-                if (hdop && *hdop > 0.0) fix.accuracyM = *hdop * TrackFix::kUserRangeErrorM;
+                if (hdop && *hdop > 0.0 && std::isfinite(*hdop * TrackFix::kUserRangeErrorM))
+                    fix.accuracyM = *hdop * TrackFix::kUserRangeErrorM;
             } else if (inPoint && name == u"speed") {
                 fix.speedMps =
                     measurement(xml.readElementText(QXmlStreamReader::SkipChildElements));

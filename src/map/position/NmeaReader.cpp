@@ -128,7 +128,9 @@ std::optional<double> accuracyFromHdop(const Fields& f, qsizetype at) {
     if (f.size() <= at) return std::nullopt;
     const auto hdop = parseNumber(f[at]);
     if (!hdop || *hdop <= 0.0) return std::nullopt;
-    return *hdop * TrackFix::kUserRangeErrorM;
+    const double metres = *hdop * TrackFix::kUserRangeErrorM;
+    if (!std::isfinite(metres)) return std::nullopt;
+    return metres;
 }
 
 // The NMEA 2.3 mode indicator, where the sentence has one: N is "no fix".
@@ -219,6 +221,7 @@ Sentence gst(const Fields& f) {
     const auto sdLon = parseNumber(f[7]);
     if (!sdLat || !sdLon) return bad();
     s.measuredAccuracyM = std::hypot(*sdLat, *sdLon);
+    if (!std::isfinite(*s.measuredAccuracyM)) return bad();
     s.kind = Kind::Data;
     return s;
 }
