@@ -18,6 +18,8 @@ GpsdPositionSensor::GpsdPositionSensor(const QString& host, int port, QObject* p
     : PositionSensor(parent), host_(host), port_(port) {}
 
 GpsdPositionSensor::~GpsdPositionSensor() {
+    // The socket goes with the QObject children; let it tell us nothing on the way.
+    if (socket_) socket_->disconnect(this);
     if (deadline_) scheduler().cancel(deadline_);
     if (retry_) scheduler().cancel(retry_);
 }

@@ -4,6 +4,7 @@
 // virtual time; then a real gpsd fed by gpsfake.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -177,6 +178,9 @@ TEST(GpsdSensor, AConnectThatNeverCompletesTimesOutAndRetries) {
     SensorUnderTest t(gpsd.port());
     LogCapture log(LogCapture::TorvelOnly);
     t.sensor.start();
+    // On a free port these turns would see the connection made; here the
+    // kernel holds it, and the event loop keeps turning meanwhile.
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
     EXPECT_EQ(t.sensor.state(), State::Connecting);
     t.scheduler.advance(SensorUnderTest::kConnectMs);
     EXPECT_EQ(t.sensor.state(), State::Waiting);
