@@ -132,12 +132,15 @@ void GpsdPositionSensor::fail(const QString& why) {
     }
     partial_.clear();
     discarding_ = false;
-    const QString retry = retryMs_ >= 0 ? QStringLiteral("retrying every %1 ms").arg(retryMs_)
-                                        : QStringLiteral("not retrying");
+    QString retry = retryMs_ >= 0 ? QStringLiteral("retrying every %1 ms").arg(retryMs_)
+                                  : QStringLiteral("not retrying");
+    if (rejectedLines_ > 0)
+        retry += QStringLiteral(" (%1 lines dropped so far)").arg(rejectedLines_);
     if (!outageLogged_)
-        qCWarning(lcTorvel).noquote() << "gpsd:" << address() << "-" << why << ";" << retry;
+        qCWarning(lcTorvel).noquote()
+            << QStringLiteral("gpsd: %1 - %2; %3").arg(address(), why, retry);
     else
-        qCDebug(lcTorvel).noquote() << "gpsd:" << address() << "-" << why;
+        qCDebug(lcTorvel).noquote() << QStringLiteral("gpsd: %1 - %2").arg(address(), why);
     outageLogged_ = true;
     state_ = State::Waiting;
     if (retryMs_ >= 0) retry_ = scheduler().schedule(retryMs_, [this] { connectToDaemon(); });

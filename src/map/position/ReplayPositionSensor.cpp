@@ -63,22 +63,23 @@ Result<Track> ReplayPositionSensor::loadTrack(const QString& path, qint64 maxByt
     if (!file.open(QIODevice::ReadOnly))
         return Result<Track>::failure(
             QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
-    const auto tooLarge = [&](qint64 size) {
+    const auto tooLarge = [&](const QString& size) {
         return Result<Track>::failure(
-            QStringLiteral("%1 holds %2, more than the %3 a track may have; nothing is replayed")
-                .arg(path, size > maxBytes ? megabytes(size) : QStringLiteral("more"),
-                     megabytes(maxBytes)));
+            QStringLiteral("%1 holds %2 the %3 a track may have; nothing is replayed")
+                .arg(path, size, megabytes(maxBytes)));
     };
     // The size on disk refuses a huge file before a byte of it is read; a
     // pipe or a device has none, so the read itself stops one byte past the cap.
-    if (!file.isSequential() && file.size() > maxBytes) return tooLarge(file.size());
+    if (!file.isSequential() && file.size() > maxBytes)
+        return tooLarge(megabytes(file.size()) + QStringLiteral(", more than"));
     QByteArray bytes;
+    if (!file.isSequential()) bytes.reserve(file.size());
     while (bytes.size() <= maxBytes) {
         const QByteArray chunk = file.read(std::min<qint64>(1 << 20, maxBytes + 1 - bytes.size()));
         if (chunk.isEmpty()) break;
         bytes += chunk;
     }
-    if (bytes.size() > maxBytes) return tooLarge(bytes.size());
+    if (bytes.size() > maxBytes) return tooLarge(QStringLiteral("more than"));
     if (file.error() != QFileDevice::NoError)
         return Result<Track>::failure(
             QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
@@ -105,7 +106,7 @@ void ReplayPositionSensor::start() {
 
 void ReplayPositionSensor::onLoaded(const Result<Track>& loaded) {
     if (!loaded) {
-        qCWarning(lcTorvel) << "replay:" << loaded.error();
+        qCWarning(lcTorvel).noquote() << "replay:" << loaded.error();
         return;
     }
     if (!loaded->error.isEmpty()) qCWarning(lcTorvel) << "replay:" << path_ << loaded->error;
