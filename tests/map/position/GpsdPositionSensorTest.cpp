@@ -194,19 +194,33 @@ TEST(GpsdSensor, AConnectThatNeverCompletesTimesOutAndRetries) {
     ASSERT_TRUE(runEventLoopUntil([&] { return t.reports.size() == 1; }));
 }
 
-// Something on the port that is not gpsd, or a gpsd gone mad: random bytes
-// cost bounded work per turn of the event loop and never a report; without
-// a gpsd greeting the attempt ends.
-TEST(GpsdSensor, RandomBytesWithoutAGreetingTimeOut) {
-    FakeGpsd gpsd;
-    gpsd.onClient = [](QTcpSocket& c) { c.write(randomBytes(1 << 20, 7, true)); };
-    SensorUnderTest t(gpsd.port());
-    t.sensor.start();
-    ASSERT_TRUE(runEventLoopUntil([&] { return t.sensor.rejectedLines() > 100; }));
-    EXPECT_EQ(t.sensor.state(), State::Greeting);
-    t.scheduler.advance(SensorUnderTest::kGreetingMs);
-    EXPECT_EQ(t.sensor.state(), State::Waiting);
-    EXPECT_TRUE(t.reports.isEmpty());
+// Something on the port that is not gpsd, or a gpsd gone mad: silence or
+// random bytes (bounded work per turn of the event loop, never a report).
+// Without a gpsd greeting the attempt ends.
+TEST(GpsdSensor, NoGreetingEndsTheAttempt) {
+    struct Case {
+        const char* what;
+        QByteArray sent;
+    } cases[] = {
+        {"nothing at all", {}},
+        {"random bytes", randomBytes(1 << 20, 7, true)},
+    };
+    for (const Case& c : cases) {
+        FakeGpsd gpsd;
+        gpsd.onClient = [&](QTcpSocket& client) { client.write(c.sent); };
+        SensorUnderTest t(gpsd.port());
+        t.sensor.start();
+        ASSERT_TRUE(t.waitFor(State::Greeting)) << c.what;
+        if (!c.sent.isEmpty()) {
+            ASSERT_TRUE(runEventLoopUntil([&] { return t.sensor.rejectedLines() > 100; }))
+                << c.what;
+        }
+        t.scheduler.advance(SensorUnderTest::kGreetingMs - 1);
+        EXPECT_EQ(t.sensor.state(), State::Greeting) << c.what;
+        t.scheduler.advance(1);
+        EXPECT_EQ(t.sensor.state(), State::Waiting) << c.what;
+        EXPECT_TRUE(t.reports.isEmpty()) << c.what;
+    }
 }
 
 TEST(GpsdSensor, NoiseAndOverlongLinesAreDroppedAndTheNextFixCounts) {
