@@ -136,6 +136,26 @@ TEST(GpsdSensor, AsksForJsonAndReportsFixesWithAccuracyAndSpeed) {
     EXPECT_EQ(t.sensor.state(), State::Streaming);
 }
 
+TEST(GpsdSensor, ALineThatArrivesInPiecesIsReadWhole) {
+    FakeGpsd gpsd;
+    QTcpSocket* client = nullptr;
+    gpsd.onClient = [&](QTcpSocket& c) { client = &c; };
+    SensorUnderTest t(gpsd.port());
+    t.sensor.start();
+    ASSERT_TRUE(runEventLoopUntil([&] { return client != nullptr; }));
+    const QByteArray stream = QByteArray(FakeGpsd::kVersion) + kTpv + kTpv;
+    for (qsizetype at = 0; at < stream.size(); at += 7) {
+        client->write(stream.mid(at, 7));
+        client->flush();
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(runEventLoopUntil([&] { return t.reports.size() == 2; }));
+    EXPECT_EQ(t.reports[1].accuracyM, 7.5);
+    EXPECT_EQ(t.sensor.rejectedLines(), 0);
+    // Pieces that keep coming are no unfinished line.
+    EXPECT_EQ(t.sensor.state(), State::Streaming);
+}
+
 // gpsd that sends half a line and then nothing: the sensor must neither
 // block on it (the event loop of this very test would stop) nor wait for
 // ever; the unfinished line ends the connection after its time-out.
