@@ -91,7 +91,8 @@ TEST(TripRehearsalTest, ADestinationBetweenTwoFixesAtFullSpeedRingsOnlyUnderTheF
 namespace {
 
 // A receiver's log may hold a gap of years (a clock reset, two logs joined):
-// the rehearsal goes over it and still hears the fixes after it.
+// the rehearsal goes over it, as the replay does (a step of more than a day
+// plays as an untimed one), and still hears the fixes after it.
 TEST(TripRehearsalGapTest, AGapOfYearsIsCrossedAndTheFixesAfterItCount) {
     const GeoPoint stop(43.8, 11.1);
     QList<TrackFix> fixes;
@@ -113,8 +114,10 @@ TEST(TripRehearsalGapTest, AGapOfYearsIsCrossedAndTheFixesAfterItCount) {
         const RehearsalResult r = TripRehearsal::run(fixes, setup);
         ASSERT_TRUE(r.alarm.has_value());
         EXPECT_EQ(r.alarm->reason, ArrivalReason::Radius);
-        EXPECT_GE(r.alarm->trackSeconds, double(years) / 1000.0);
-        EXPECT_LE(r.alarm->trackSeconds, double(years) / 1000.0 + 5);
+        const double afterGap = double(TripRehearsal::trackTimes(fixes).at(10)) / 1000.0;
+        EXPECT_LT(afterGap, 60.0) << "the gap was replayed as years";
+        EXPECT_GE(r.alarm->trackSeconds, afterGap);
+        EXPECT_LE(r.alarm->trackSeconds, afterGap + 5);
     }
 }
 
