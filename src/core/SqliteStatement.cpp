@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "core/SqliteText.h"
+
 SqliteStatement::~SqliteStatement() {
     sqlite3_finalize(stmt_);
 }
@@ -29,7 +31,8 @@ bool SqliteStatement::bindText(int index, const QString& value) {
     if (!stmt_) return checkBind(SQLITE_MISUSE);
     // An explicit byte length keeps embedded NUL characters; TRANSIENT copies the
     // bytes, so the temporary UTF-8 buffer may go away right after the call.
-    const QByteArray utf8 = value.toUtf8();
+    // SqliteText keeps what toUtf8 would change (a lone surrogate, see there).
+    const QByteArray utf8 = SqliteText::encode(value);
     return checkBind(sqlite3_bind_text64(stmt_, index, utf8.constData(),
                                          static_cast<sqlite3_uint64>(utf8.size()), SQLITE_TRANSIENT,
                                          SQLITE_UTF8));
@@ -129,5 +132,6 @@ QString SqliteStatement::columnText(QStringView name) const {
     if (i < 0) return {};
     // Ask for the text before its length: the conversion to text is what sets the length.
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
-    return QString::fromUtf8(text, sqlite3_column_bytes(stmt_, i));
+    // Not fromUtf8, which drops a leading byte-order mark.
+    return SqliteText::decode(text, sqlite3_column_bytes(stmt_, i));
 }
