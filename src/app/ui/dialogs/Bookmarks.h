@@ -77,6 +77,7 @@ private:
     void initUi();
     void fitAddCaption();
     void onRemovedFromStage(Event& e);
+    void retryUnreadStore();
 
     void resetVariables();
     void updateBookmarkList();
@@ -108,4 +109,5 @@ private:
     QStringList labels_;
     std::optional<GeoPoint> selectedPoint_;
     QString selectedName_;
+    qint64 storeTriedAt_ = 0;  // scheduler time of the last attempt to read the file
 };
