@@ -150,6 +150,9 @@ int main(int argc, char** argv) {
         options.databaseDir, defaultDatabaseDirectory(dataDir),
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     services.mediaDirectory = dataDir + QStringLiteral("/media");
+    if (mapSettings.mapSource == MapServiceSettings::MapSource::Http)
+        services.mapSiteAddress = mapSettings.tileUrlTemplate;
+    services.mapKey = mapSettings.mapKey;
     services.makeTileSource = [&factory] { return factory.makeTileSource(); };
     services.makeGeocoder = [&factory] { return factory.makeGeocoder(); };
     services.makePositionSensor = [&factory] { return factory.makePositionSensor(); };

@@ -5,20 +5,17 @@
 #include "app/AppServices.h"
 #include "app/Globals.h"
 #include "app/ui/dialogs/Home.h"
+#include "core/DebugLog.h"
 #include "map/geocoding/AddressGeocoder.h"
+#include "map/tiles/TileSource.h"
 #include "map/view/MapMarker.h"
 #include "map/view/MapView.h"
 #include "map/view/MarkerEvent.h"
-#include "map/tiles/TileSource.h"
 #include "stage/ArtLibrary.h"
-#include "core/DebugLog.h"
 #include "stage/InputEvents.h"
 #include "stage/Runtime.h"
 #include "widgets/ListEvent.h"
 #include "widgets/ListPicker.h"
-
-QString MapManagerForHomeDialog::SITE_ADDRESS;
-QString MapManagerForHomeDialog::KEY;
 
 namespace {
 std::unique_ptr<TileSource> makeTileSource(const AppServices& services) {
@@ -33,8 +30,8 @@ MapManagerForHomeDialog::MapManagerForHomeDialog(Home& home, double x, double y,
     : tileSource_(makeTileSource(home.services())),
       _map(std::make_unique<MapView>(tileSource_.get())),
       main(home) {
-    _map->setSiteAddress(SITE_ADDRESS);
-    _map->setKey(KEY);
+    _map->setSiteAddress(home.services().mapSiteAddress);
+    _map->setKey(home.services().mapKey);
     _map->setPosition(x, y);
     _map->setSensor(true);
     _map->setSize(width, height);
