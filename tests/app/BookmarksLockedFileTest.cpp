@@ -12,12 +12,13 @@ class BookmarksLockedFile : public BookmarksFixture {
 protected:
     // Another program in the middle of a write: no one else may even read.
     void lockTheFile() {
-        ASSERT_TRUE(other.open(
-            dataDir.filePath(QString::fromLatin1(SqlConnectionManagerBookmarks::kFileName))))
-            << other.errorText().toStdString();
-        ASSERT_TRUE(other.execute("BEGIN EXCLUSIVE")) << other.errorText().toStdString();
+        const Result<void> opened = other.open(
+            dataDir.filePath(QString::fromLatin1(SqlConnectionManagerBookmarks::kFileName)));
+        ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
+        const Result<void> locked = other.execute("BEGIN EXCLUSIVE");
+        ASSERT_TRUE(locked.ok()) << locked.error().toStdString();
     }
-    void unlockTheFile() { ASSERT_TRUE(other.execute("ROLLBACK")); }
+    void unlockTheFile() { ASSERT_TRUE(other.execute("ROLLBACK").ok()); }
 
     SqliteDatabase other;
 };
