@@ -135,6 +135,17 @@ const QList<Setting>& settings() {
              return {};
          },
          {}},
+        {{QStringLiteral("data-dir")},
+         QStringLiteral("DIR"),
+         QStringLiteral("TORVEL_DATA_DIR"),
+         QStringLiteral("where the art, fonts, ringtones and map data are installed;\n"
+                        "default ../share/torvel beside the program"),
+         [](ShellOptions& o, const QString& v) -> Result<void> {
+             if (auto ok = needsText(v, "a directory"); !ok) return ok;
+             o.dataDir = v;
+             return {};
+         },
+         {}},
         {{QStringLiteral("window-size")},
          QStringLiteral("WxH"),
          QStringLiteral("TORVEL_WINDOW_SIZE"),

@@ -29,6 +29,7 @@ struct ShellOptions {
     QString arch;         // "ARM" makes a desktop behave as the phone (Escape = Back)
     QString logFile;      // empty: standard error
     QString databaseDir;  // empty: the default location (see DatabaseLocation)
+    QString dataDir;      // art, fonts, ringtones, map data; empty: ../share/torvel by the program
     QSize windowSize{480, 800};
     bool fullScreen = false;
     bool demo = false;                 // the stage demonstration instead of Torvel

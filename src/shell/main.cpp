@@ -55,9 +55,8 @@ void writeToLogFile(QtMsgType, const QMessageLogContext&, const QString& message
 
 // Installed files sit in <prefix>/share/torvel beside <prefix>/bin, in the build
 // tree as in an installed prefix.
-QString dataDirectory() {
-    const QString fromEnv = qEnvironmentVariable("TORVEL_DATA_DIR");
-    if (!fromEnv.isEmpty()) return fromEnv;
+QString dataDirectory(const ShellOptions& options) {
+    if (!options.dataDir.isEmpty()) return options.dataDir;
     return QDir(QCoreApplication::applicationDirPath())
         .absoluteFilePath(QStringLiteral("../share/torvel"));
 }
@@ -120,7 +119,7 @@ int main(int argc, char** argv) {
 
     qCInfo(lcTorvel).noquote() << "services:" << mapSettings.redacted();
 
-    const QString dataDir = dataDirectory();
+    const QString dataDir = dataDirectory(options);
     registerFonts(dataDir);
     ArtLibrary::setDirectory(dataDir + QStringLiteral("/art"));
 

@@ -47,7 +47,7 @@ TEST(ShellOptions, CommandLineThenEnvironmentOrAnErrorNamingTheOption) {
          {"--map-source=http:" + kTemplate, "--geocoder", "nominatim:https://n.example/",
           "--position-source=gpsd:127.0.0.1:3000", "--map-key=k", "--arrival=strict", "--arch=arm",
           "--log-file=/tmp/t.log", "--database-dir", "/data/torvel", "--window-size=600x1000",
-          "--fullscreen", "--demo", "--exit-after-first-frame"},
+          "--data-dir=/opt/share/torvel", "--fullscreen", "--demo", "--exit-after-first-frame"},
          {},
          [](const O& o) {
              EXPECT_EQ(o.services.mapSource, S::MapSource::Http);
@@ -60,6 +60,7 @@ TEST(ShellOptions, CommandLineThenEnvironmentOrAnErrorNamingTheOption) {
              EXPECT_EQ(o.logFile, QStringLiteral("/tmp/t.log"));
              EXPECT_EQ(o.databaseDir, QStringLiteral("/data/torvel"));
              EXPECT_EQ(o.windowSize, QSize(600, 1000));
+             EXPECT_EQ(o.dataDir, QStringLiteral("/opt/share/torvel"));
              EXPECT_TRUE(o.fullScreen && o.demo && o.exitAfterFirstFrame);
          }},
         {"every variable",
@@ -72,7 +73,8 @@ TEST(ShellOptions, CommandLineThenEnvironmentOrAnErrorNamingTheOption) {
           {"TORVEL_ARCH", "ARM"},
           {"TORVEL_LOG_FILE", "/tmp/l"},
           {"TORVEL_DATABASE_DIR", "/d"},
-          {"TORVEL_WINDOW_SIZE", "320x480"}},
+          {"TORVEL_WINDOW_SIZE", "320x480"},
+          {"TORVEL_DATA_DIR", "/usr/share/torvel"}},
          [](const O& o) {
              EXPECT_EQ(o.services.mbtilesPath, QStringLiteral("/maps/t.mbtiles"));
              EXPECT_EQ(o.services.geocoder, S::Geocoder::Nominatim);
@@ -83,6 +85,7 @@ TEST(ShellOptions, CommandLineThenEnvironmentOrAnErrorNamingTheOption) {
              EXPECT_EQ(o.logFile, QStringLiteral("/tmp/l"));
              EXPECT_EQ(o.databaseDir, QStringLiteral("/d"));
              EXPECT_EQ(o.windowSize, QSize(320, 480));
+             EXPECT_EQ(o.dataDir, QStringLiteral("/usr/share/torvel"));
          }},
         {"the command line wins over the environment",
          {"--map-source=offline", "--map-key", "cli", "--arrival=full"},
@@ -190,6 +193,8 @@ TEST(ShellOptions, HelpListsEverySettingItsVariableAndItsValues) {
                              "--database-dir=",
                              "TORVEL_DATABASE_DIR",
                              "--window-size=",
+                             "--data-dir=",
+                             "TORVEL_DATA_DIR",
                              "TORVEL_WINDOW_SIZE",
                              "--fullscreen",
                              "--demo",

@@ -5,6 +5,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <ostream>
 
 namespace {
 
@@ -54,6 +55,10 @@ struct Display {
     const char* label;
     QProcessEnvironment (*environment)();
 };
+
+void PrintTo(const Display& d, std::ostream* os) {
+    *os << d.label;
+}
 
 class TorvelProgram : public ::testing::TestWithParam<Display> {};
 
