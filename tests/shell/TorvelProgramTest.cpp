@@ -92,6 +92,6 @@ TEST_P(TorvelProgram, HelpListsEverySetting) {
 INSTANTIATE_TEST_SUITE_P(Displays, TorvelProgram,
                          ::testing::Values(Display{"NoDisplay", withoutDisplay},
                                            Display{"Offscreen", offscreen}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.label); });
 
 }  // namespace

@@ -300,4 +300,4 @@ INSTANTIATE_TEST_SUITE_P(
         ExactName{"WholePairStaysPlainUtf8", QStringLiteral("🚆"), QByteArray("\xF0\x9F\x9A\x86")},
         ExactName{"ReversedMarkStaysPlainUtf8", QChar(0xFFFE) + QStringLiteral("x"),
                   QByteArray("\xEF\xBF\xBEx")}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& testInfo) { return std::string(testInfo.param.label); });

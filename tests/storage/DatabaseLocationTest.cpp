@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         LocationCase{"DefaultReadOnlyWithSomethingElse", false, "notes.db", false, false},
         LocationCase{"DefaultReadOnlyAndEmpty", false, nullptr, false, false},
         LocationCase{"DefaultWritable", false, nullptr, true, true}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& testInfo) { return std::string(testInfo.param.label); });
 
 TEST(DatabaseLocation, ApplicationDirectoryHereIsTheTestBinarysWhenWritable) {
     const QString chosen = DatabaseLocation::directory();
