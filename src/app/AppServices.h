@@ -22,6 +22,11 @@ struct AppServices {
     // Directory holding the ringtones 0.mp3 to 6.mp3.
     QString mediaDirectory;
 
+    // The online map service's address and key, handed to each new map view;
+    // empty for the built-in map. The key is never logged.
+    QString mapSiteAddress;
+    QString mapKey;
+
     // Called once, when the first map is created; each map controller owns what it gets.
     std::function<std::unique_ptr<TileSource>()> makeTileSource;
     std::function<std::unique_ptr<AddressGeocoder>()> makeGeocoder;

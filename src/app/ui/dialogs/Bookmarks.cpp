@@ -11,6 +11,7 @@
 #include "core/DebugLog.h"
 #include "stage/InputEvents.h"
 #include "stage/Runtime.h"
+#include "stage/Scheduler.h"
 #include "stage/TextField.h"
 #include "storage/SqlConnectionManagerBookmarks.h"
 #include "widgets/Button.h"
@@ -49,6 +50,8 @@ constexpr double kFooterFade = 0.5;
 constexpr double kFooterShowDelay = 0.8;
 constexpr double kScreenFade = 0.4;
 constexpr double kOverlaySlide = 0.4;
+// Milliseconds between two attempts at a bookmark file that could not be read.
+constexpr qint64 kStoreRetryMs = 1000;
 
 Animator& animator() {
     return Runtime::current().animator();
@@ -84,9 +87,13 @@ Bookmarks::Bookmarks(Torvel& root)
     initUi();
 
     addEventListener(Event::REMOVED_FROM_STAGE, [this](Event& e) { onRemovedFromStage(e); });
+    addEventListener(Event::ADDED_TO_STAGE, [this](Event& e) {
+        if (e.target() == this) retryUnreadStore();
+    });
 
     sqlManager = std::make_unique<SqlConnectionManagerBookmarks>(father.services().dataDirectory);
     sqlManager->openDatabaseConnection();
+    storeTriedAt_ = Runtime::current().scheduler().now();
     if (!sqlManager->sqlresult)
         qCWarning(lcTorvel).noquote()
             << "bookmarks: the bookmark file" << sqlManager->filePath()
@@ -150,6 +157,24 @@ void Bookmarks::fitAddCaption() {
 
 void Bookmarks::onRemovedFromStage(Event& e) {
     if (e.target() == this) resetVariables();
+}
+
+void Bookmarks::retryUnreadStore() {
+    // A file another program held locked at start is read once it lets go,
+    // instead of staying unread for the whole run. A file that was read is
+    // never asked again here. Each attempt at a locked file waits out SQLite's
+    // busy time-out, so the screen manager's attach right after construction,
+    // or a quick back-and-forth, does not pay for another one.
+    if (!sqlManager || sqlManager->sqlresult) return;
+    const Scheduler& clock = Runtime::current().scheduler();
+    if (clock.now() - storeTriedAt_ < kStoreRetryMs) return;
+    sqlManager->openDatabaseConnection();
+    storeTriedAt_ = clock.now();
+    if (!sqlManager->sqlresult) return;
+    qCInfo(lcTorvel).noquote() << "bookmarks: the bookmark file" << sqlManager->filePath()
+                               << "could be read on a later visit";
+    updateBookmarkList();
+    showComboText(labels_.isEmpty() ? texts_.noBookmarks : texts_.clickToSelect);
 }
 
 void Bookmarks::transitionOutActions() {

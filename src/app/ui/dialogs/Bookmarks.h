@@ -78,6 +78,7 @@ private:
     void initUi();
     void fitAddCaption();
     void onRemovedFromStage(Event& e);
+    void retryUnreadStore();
 
     void resetVariables();
     void updateBookmarkList();
@@ -109,4 +110,5 @@ private:
     QStringList labels_;
     std::optional<GeoPoint> selectedPoint_;
     QString selectedName_;
+    qint64 storeTriedAt_ = 0;  // scheduler time of the last attempt to read the file
 };
