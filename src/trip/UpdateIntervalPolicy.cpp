@@ -78,7 +78,7 @@ int UpdateIntervalPolicy::follow(const TripEngine& engine, const TripVerdict& ve
     if (sinceMs > trackMs_ + kNearMs)
         return change(kNearMs, scale,
                       QStringLiteral("no trusted fix for ") + seconds(sinceMs) +
-                          QStringLiteral(" of an interval of ") + seconds(trackMs_));
+                          QStringLiteral(", asked every ") + seconds(trackMs_));
     // An untrusted latest report may yet be confirmed: the nearer of the two.
     const double distanceM =
         verdict.distanceM >= 0 ? std::min(*trustedM, verdict.distanceM) : *trustedM;

@@ -172,7 +172,7 @@ TEST_F(IntervalRide, AskAtTheChecksPaceWhenAFixIsOverdueOrTheSignalLost) {
     EXPECT_EQ(check(30000), 30000) << "the fix is due about now";
     EXPECT_EQ(check(5000), 30000) << "35 s: one check of slack";
     EXPECT_EQ(check(1000), 5000) << "36 s: overdue";
-    EXPECT_TRUE(log.contains(QStringLiteral("no trusted fix for 36 s of an interval of 30 s")))
+    EXPECT_TRUE(log.contains(QStringLiteral("no trusted fix for 36 s, asked every 30 s")))
         << log.lines().join('\n').toStdString();
 
     EXPECT_EQ(fixAndCheck(29700, 10.0, 4000), 30000) << "back";
