@@ -33,6 +33,11 @@ double TripEngine::passedMargin(double radiusM, double accuracyM) {
     return std::min(2.0 * accuracyM, radiusM / 4.0);
 }
 
+std::optional<double> TripEngine::trustedDistanceM() const {
+    if (trustedDistance_ < 0) return std::nullopt;
+    return trustedDistance_;
+}
+
 qint64 TripEngine::scaled(qint64 fromMs, qint64 toMs) const {
     return std::llround(double(toMs - fromMs) * scale_);
 }

@@ -62,6 +62,15 @@ public:
     // destination and radius (both may change between checks).
     TripVerdict check(qint64 nowMs, const GeoPoint& destination, double radiusM);
 
+    // What the last checks have learned, for whoever paces the source: the
+    // last good speed over ground (the report's own, else read from the
+    // recent trusted fixes), in metres a second of track time, and the
+    // distance of the last trusted report from the destination of the last
+    // check. Empty before there is one (the distance also after the
+    // destination changed, until a report is trusted for the new one).
+    std::optional<double> speedMps() const { return speedMps_; }
+    std::optional<double> trustedDistanceM() const;
+
     // The margin beyond the radius within which a traveller who turns away
     // counts as having passed the stop: twice the accuracy of the closest
     // fix, at most a quarter of the radius.

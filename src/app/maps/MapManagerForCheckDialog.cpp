@@ -6,14 +6,14 @@
 #include "app/Globals.h"
 #include "app/ui/dialogs/Check.h"
 #include "app/ui/dialogs/Options.h"
+#include "core/DebugLog.h"
 #include "map/geometry/GeoBounds.h"
+#include "map/position/PositionSensor.h"
+#include "map/tiles/TileSource.h"
 #include "map/view/MapImageOverlay.h"
 #include "map/view/MapMarker.h"
 #include "map/view/MapView.h"
-#include "map/position/PositionSensor.h"
-#include "map/tiles/TileSource.h"
 #include "stage/ArtLibrary.h"
-#include "core/DebugLog.h"
 #include "stage/InputEvents.h"
 #include "stage/Runtime.h"
 
@@ -84,6 +84,11 @@ void MapManagerForCheckDialog::onMapReady() {
     sensor_->onPosition = [this](const GeoPoint& point) { geoUpdate(point); };
     sensor_->setRequestedUpdateInterval(Globals::userPositionUpdateTimer);
     sensor_->start();
+}
+
+void MapManagerForCheckDialog::requestUpdateInterval(int ms) {
+    if (sensor_ && sensor_->requestedUpdateInterval() != ms)
+        sensor_->setRequestedUpdateInterval(ms);
 }
 
 void MapManagerForCheckDialog::addDestinationMarkerToMap() {

@@ -66,6 +66,9 @@ public:
     MapMarker* userMarker() const { return userMarker_.get(); }
     const MapImageOverlay* destinationCircle() const { return destinationCircle_.get(); }
     PositionSensor* positionSensor() const { return sensor_.get(); }
+    // Asks the sensor for a fix every `ms` of its own time, if it is not asked
+    // so already; nothing before the sensor is made.
+    void requestUpdateInterval(int ms);
 
 private:
     void onMapReady();

@@ -24,6 +24,7 @@
 #include "stage/Timer.h"
 #include "stage/sound/Sound.h"
 #include "trip/TripEngine.h"
+#include "trip/UpdateIntervalPolicy.h"
 #include "widgets/Button.h"
 #include "widgets/Label.h"
 #include "widgets/Title.h"
@@ -109,6 +110,8 @@ Check::Check(Torvel& root) : father(root), texts_(Options::SELECTED_LANGUAGE) {
     elapsedTimer->onTick = [this] { elapsedTimerTick(); };
 
     engine_ = std::make_unique<TripEngine>(father.services().arrivalRule);
+    // The trip map asks the sensor for the landed interval when it makes it.
+    interval_ = std::make_unique<UpdateIntervalPolicy>(Globals::userPositionUpdateTimer);
     initUi();
 
     addEventListener(Event::REMOVED_FROM_STAGE, [this](Event& e) {
@@ -267,6 +270,8 @@ void Check::startNavigation() {
     distance = -1;
     engine_ = std::make_unique<TripEngine>(services().arrivalRule, timeScale_);
     tripStartMs_ = clockNow();
+    askForPositions(
+        interval_->follow(*engine_, TripVerdict{}, Options::SELECTED_RADIUS, clockNow()));
     hideNoPositionBanner();
     setDistanceText(texts_.translate("Check", "Computing distance..."));
     // Both start from a count of 0: every stop is followed by a reset.
@@ -286,6 +291,8 @@ void Check::checkIfDestinationHasBeenReached() {
     const GeoPoint destination = mapManager_->destinationMarker()->point();
     const TripVerdict verdict = engine_->check(clockNow(), destination, Options::SELECTED_RADIUS);
     showSignal(verdict);
+    if (!verdict.arrived())
+        askForPositions(interval_->follow(*engine_, verdict, Options::SELECTED_RADIUS, clockNow()));
     // Strictly below, in whole metres, with the radius in effect at this tick:
     // read here from the markers as ever, whatever the engine's rule.
     if (distance < Options::SELECTED_RADIUS)
@@ -304,10 +311,18 @@ void Check::listenToSensor() {
         timeScale_ = replay->speedFactor();
         engine_->setTimeScale(timeScale_);
     }
+    // The sensor was asked for the landed interval; a replay's is on its own clock.
+    if (timer->running())
+        askForPositions(
+            interval_->follow(*engine_, TripVerdict{}, Options::SELECTED_RADIUS, clockNow()));
     sensor->onReport = [this](const PositionReport& report) {
         // Only a watched trip listens; afterwards the reports would pile up.
         if (timer->running()) engine_->report(report, clockNow());
     };
+}
+
+void Check::askForPositions(int ms) {
+    if (mapManager_) mapManager_->requestUpdateInterval(ms);
 }
 
 void Check::showSignal(const TripVerdict& verdict) {
@@ -357,6 +372,7 @@ void Check::destinationReached(ArrivalReason reason) {
     hideNoPositionBanner();
     isDestinationReached_ = true;
     stopTimers();
+    askForPositions(interval_->rest(QStringLiteral("arrived")));
     playRingtone();
     //: In place of the distance, once the user is within the radius.
     const QString reached = texts_.translate("Check", "Destination has been reached!");
@@ -402,6 +418,7 @@ QString Check::timeConverter(int seconds) {
 void Check::abortTravel() {
     Globals::isNavigationActive = false;
     stopTimers();
+    askForPositions(interval_->rest(QStringLiteral("the trip was aborted")));
     services().tripAlerts->tripEnded();
     Event e(RELOAD_HOME_DIALOG);
     dispatchEvent(e);

@@ -33,6 +33,7 @@ class Timer;
 class Title;
 class Torvel;
 class TripEngine;
+class UpdateIntervalPolicy;
 struct TripVerdict;
 
 class Check final : public Dialog {
@@ -87,6 +88,7 @@ private:
     void checkIfDestinationHasBeenReached();
     void destinationReached(ArrivalReason reason);
     void listenToSensor();
+    void askForPositions(int ms);
     void showSignal(const TripVerdict& verdict);
     void hideNoPositionBanner();
     QString noPositionText(int seconds) const;
@@ -119,6 +121,9 @@ private:
     // Track time per Scheduler time of the sensor (a replay's speed factor).
     double timeScale_ = 1.0;
     bool listening_ = false;
+    // How often the sensor is asked for a fix, from the engine's view of the
+    // trip; kept across trips, as the sensor is.
+    std::unique_ptr<UpdateIntervalPolicy> interval_;
     qint64 tripStartMs_ = 0;
     std::unique_ptr<DisplayContainer> noPosition_mc;
     std::unique_ptr<Shape> noPositionBand_;
