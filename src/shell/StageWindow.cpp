@@ -22,6 +22,13 @@ namespace {
 Q_LOGGING_CATEGORY(lcPaint, "torvel.paint", QtWarningMsg)
 }  // namespace
 
+void StageWindow::preparePlatform() {
+    // On X11, shared-memory images make each paint wait for the server to be done
+    // with the last one: a round trip, so two more wake-ups a paint. A paint of a
+    // text box is a few kilobytes, cheaper sent down the connection.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+}
+
 StageWindow::StageWindow(Runtime& runtime) : runtime_(runtime), backingStore_(this) {
     setSurfaceType(QSurface::RasterSurface);
     // Painted once the event that made the change is done, in the same wake-up:

@@ -16,6 +16,9 @@ class StageWindow final : public QWindow {
     Q_OBJECT
 public:
     explicit StageWindow(Runtime& runtime);
+    // Before the QGuiApplication exists: settings of the platform that suit a
+    // window painted in small pieces. The environment still has the last word.
+    static void preparePlatform();
 
     // Escape stands for the hardware Back key (on a desktop set to "ARM").
     void setEscapeIsBack(bool v) { escapeIsBack_ = v; }

@@ -98,6 +98,7 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
+    StageWindow::preparePlatform();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Torvel"));
     QGuiApplication::setOrganizationName(QStringLiteral("Torvel"));
