@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <cmath>
+#include <vector>
 
 #include "stage/DisplayContainer.h"
 #include "stage/Stage.h"
@@ -17,6 +18,27 @@ void applyHints(QPainter& p, bool high) {
 
 QTransform linearPart(const QTransform& t) {
     return QTransform(t.m11(), t.m12(), t.m21(), t.m22(), 0, 0);
+}
+
+// Qt's raster engine spreads a fill of more than about a hundred spans (rows, for an
+// image) over its pool of threads: for a paint of a few thousand pixels, waking
+// the pool costs more than it saves, and wakes the processor's other cores. A
+// small region is painted in stripes short enough to stay on this thread; a
+// large one (an animation frame) at once, where the pool earns its keep.
+constexpr int kStripeRows = 48;
+constexpr qint64 kSmallRegionPixels = 256 * 1024;
+
+std::vector<QRegion> stripes(const QRegion& region) {
+    qint64 pixels = 0;
+    for (const QRect& r : region) pixels += qint64(r.width()) * r.height();
+    const QRect box = region.boundingRect();
+    if (pixels > kSmallRegionPixels || box.height() <= kStripeRows) return {region};
+    std::vector<QRegion> out;
+    for (int y = box.top(); y <= box.bottom(); y += kStripeRows) {
+        const QRegion stripe = region & QRect(box.left(), y, box.width(), kStripeRows);
+        if (!stripe.isEmpty()) out.push_back(stripe);
+    }
+    return out;
 }
 
 bool sameLinear(const QTransform& a, const QTransform& b) {
@@ -52,9 +74,11 @@ void Renderer::render(QPainter& painter, Stage& stage, QSizeF device, const QReg
     const QTransform fit = fitTransform(stage, device);
     const bool high = stage.quality() == Stage::Quality::High;
     applyHints(painter, high);
-    painter.setClipRegion(region);
-    const Target target{painter, &region, fit, high};
-    for (DisplayObject* child : stage.children()) draw(target, *child, fit, 1.0);
+    for (const QRegion& stripe : stripes(region)) {
+        painter.setClipRegion(stripe);
+        const Target target{painter, &stripe, fit, high};
+        for (DisplayObject* child : stage.children()) draw(target, *child, fit, 1.0);
+    }
     painter.setClipping(false);
     stage.repainted();
 }
@@ -157,15 +181,19 @@ void Renderer::redrawCache(DisplayObject& object, const QTransform& linear, cons
     if (part) {
         if (part->isEmpty()) return;
         QPainter p(&cache.image);
-        p.setClipRegion(*part);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.fillRect(part->boundingRect(), Qt::transparent);
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         applyHints(p, true);
         const QTransform into =
             linear * QTransform::fromTranslate(-cache.bounds.left(), -cache.bounds.top());
         const QTransform stageInto = object.globalTransform().inverted() * into;
-        drawSubtree({p, part, stageInto, true}, object, into, 1.0);
+        for (const QRegion& stripe : stripes(*part)) {
+            p.setTransform(QTransform());
+            p.setOpacity(1.0);
+            p.setClipRegion(stripe);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(stripe.boundingRect(), Qt::transparent);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            drawSubtree({p, &stripe, stageInto, true}, object, into, 1.0);
+        }
         return;
     }
     const QRect pixels = linear.mapRect(object.localBounds()).toAlignedRect();
