@@ -150,12 +150,16 @@ void Renderer::drawCached(const Target& target, DisplayObject& object, const QTr
         redrawCache(object, linear, nullptr);
     } else if (!cache.changed.empty()) {
         const QRect pixels = linear.mapRect(object.localBounds()).toAlignedRect();
-        if (pixels != cache.bounds.toRect()) {
-            // The content outgrew (or shrank from) its image.
-            redrawCache(object, linear, nullptr);
+        const QRect image = cache.bounds.toRect();
+        if (!image.contains(pixels)) {
+            // The content outgrew its image: a larger one, that also holds where
+            // the content was, so that content sliding out and back in (a panel
+            // of the screen, a slide) does not make a new image every time.
+            redrawCache(object, linear, nullptr, image);
         } else {
-            const QTransform into =
-                linear * QTransform::fromTranslate(-pixels.left(), -pixels.top());
+            // Content that shrank stays in the image it had: what it left is among
+            // the changed areas, cleared there.
+            const QTransform into = linear * QTransform::fromTranslate(-image.left(), -image.top());
             QRegion part;
             for (const QRectF& r : cache.changed)
                 part += into.mapRect(r).toAlignedRect().adjusted(-1, -1, 1, 1);
@@ -173,7 +177,8 @@ void Renderer::drawCached(const Target& target, DisplayObject& object, const QTr
     painter.drawImage(QPoint(qRound(at.x()), qRound(at.y())), cache.image);
 }
 
-void Renderer::redrawCache(DisplayObject& object, const QTransform& linear, const QRegion* part) {
+void Renderer::redrawCache(DisplayObject& object, const QTransform& linear, const QRegion* part,
+                           const QRect& atLeast) {
     auto& cache = object.bitmapCache();
     cache.changed.clear();
     cache.dirty = false;
@@ -196,7 +201,7 @@ void Renderer::redrawCache(DisplayObject& object, const QTransform& linear, cons
         }
         return;
     }
-    const QRect pixels = linear.mapRect(object.localBounds()).toAlignedRect();
+    const QRect pixels = linear.mapRect(object.localBounds()).toAlignedRect() | atLeast;
     cache.deviceScale = linear;
     cache.bounds = pixels;
     cache.image = QImage();

@@ -43,5 +43,7 @@ private:
                            double opacity);
     static void drawSubtree(const Target& target, DisplayObject& object, const QTransform& toDevice,
                             double opacity);
-    static void redrawCache(DisplayObject& object, const QTransform& linear, const QRegion* region);
+    // The part of the image given, or all of it, then at least as large as `atLeast`.
+    static void redrawCache(DisplayObject& object, const QTransform& linear, const QRegion* part,
+                            const QRect& atLeast = {});
 };
