@@ -14,8 +14,8 @@
 # switches summed over all of its threads (/proc/PID/task/*/status), sampled
 # every second so that a thread that ends loses at most its last second;
 # pixels painted come from the window's paint log (torvel.paint).
-# Set IDLE_SHOTS=DIR to keep a screenshot of each case, IDLE_CASES to a list of
-# case numbers to run only those.
+# Set IDLE_SHOTS=DIR to keep a screenshot of each case, IDLE_LOGS=DIR to keep
+# each run's debug log, IDLE_CASES to a list of case numbers to run only those.
 set -euo pipefail
 bin=${1:-build/release/bin/torvel}
 seconds=${IDLE_SECONDS:-60}
@@ -67,6 +67,7 @@ launch() {
 }
 
 finish() {
+  if [ -n "${IDLE_LOGS:-}" ]; then mkdir -p "$IDLE_LOGS"; cp "$work/torvel.log" "$IDLE_LOGS/$size.$(date +%s).log"; fi
   kill "$app" 2>/dev/null || true
   wait "$app" 2>/dev/null || true
   app=''

@@ -188,3 +188,28 @@ TEST_F(StageTest, AnObjectDestroyedWhileShownIsRepaintedAway) {
     paintChanges(stage(), image);
     EXPECT_EQ(image.pixelColor(320, 620), QColor(Qt::white));
 }
+
+TEST_F(StageTest, ACacheKeepsItsImageWhenItsContentShrinksAndGrowsToHoldBoth) {
+    DisplayContainer screen;
+    Square backdrop(0, 0, 200, 200, Qt::lightGray);
+    Square panel(150, 0, 100, 50, Qt::blue);  // sticks out to the right
+    screen.addChild(&backdrop);
+    screen.addChild(&panel);
+    screen.setCacheAsBitmap(true);
+    stage().addChild(&screen);
+    QImage image = paintAll(stage(), QSize(480, 800));
+    const QImage* cached = &screen.bitmapCache().image;
+    EXPECT_EQ(cached->width(), 250);
+
+    panel.setX(50);  // in: the content shrinks to the backdrop
+    paintChanges(stage(), image);
+    EXPECT_EQ(screen.bitmapCache().image.width(), 250) << "a new image for a smaller content";
+    EXPECT_EQ(image.pixelColor(225, 25), QColor(Qt::white)) << "where the panel was";
+    EXPECT_EQ(image.pixelColor(75, 25), QColor(Qt::blue));
+
+    panel.setX(300);  // out further than ever: an image for both
+    paintChanges(stage(), image);
+    EXPECT_EQ(screen.bitmapCache().image.width(), 400);
+    EXPECT_EQ(image.pixelColor(75, 25), QColor(Qt::lightGray));
+    EXPECT_EQ(image.pixelColor(350, 25), QColor(Qt::blue));
+}
