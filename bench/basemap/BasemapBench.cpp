@@ -7,9 +7,9 @@
 #include <QGuiApplication>
 #include <cstdio>
 
+#include "map/geometry/WebMercator.h"
 #include "map/tiles/BasemapData.h"
 #include "map/tiles/BasemapRenderer.h"
-#include "map/geometry/WebMercator.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ void BM_Decode(benchmark::State& state) {
 BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond);
 
 void BM_RenderTile(benchmark::State& state, double lat, double lng) {
-    static const auto data = BasemapData::shared(QStringLiteral(TORVEL_BASEMAP_FILE));
+    static const auto data = BasemapData::fromFile(QStringLiteral(TORVEL_BASEMAP_FILE));
     if (!data) {
         state.SkipWithError("no basemap data");
         return;

@@ -38,8 +38,8 @@ void BenchApp::registerFonts(const QString& shareDir) {
 
 BenchApp::BenchApp(const QString& shareDir, QSize device)
     : device_(device, QImage::Format_ARGB32_Premultiplied) {
-    ArtLibrary::setDirectory(shareDir + QStringLiteral("/art"));
     runtime_ = std::make_unique<Runtime>();
+    ArtLibrary::setDirectory(shareDir + QStringLiteral("/art"));
     runtime_->application().onExit = [](int) {};
     runtime_->setSoundOutput(&sound_);
 

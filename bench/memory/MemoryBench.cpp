@@ -6,18 +6,22 @@
 // PNG bytes, as a network or disk source hands them over, so no two tiles share
 // pixels. Prints VmRSS (and the peak, VmHWM) from /proc/self/status before the
 // map, with its first screen shown, and after the panning, with the number of
-// tiles requested and the number the view keeps.
+// tiles requested and the number the view keeps. Without --device it runs
+// itself once for each of 480 x 800 and 1080 x 1920, each in a fresh process
+// so that one size's memory does not count against the other's.
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSize>
 #include <cstdio>
 
-#include "map/view/MapView.h"
 #include "map/tiles/TileSource.h"
+#include "map/view/MapView.h"
 #include "stage/Renderer.h"
 #include "stage/Runtime.h"
 
@@ -82,15 +86,32 @@ QSize deviceFrom(int argc, char** argv) {
                            .match(QString::fromLocal8Bit(argv[i]));
         if (m.hasMatch()) return {m.captured(1).toInt(), m.captured(2).toInt()};
     }
-    return {1080, 1920};
+    return {};
+}
+
+// Runs this program again for each device size and passes its output on.
+int runEachSize(const char* self) {
+    int status = 0;
+    for (const char* size : {"480x800", "1080x1920"}) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QString::fromLocal8Bit(self),
+                    {QStringLiteral("--device=") + QLatin1String(size)});
+        if (!child.waitForFinished(-1) || child.exitCode() != 0) status = 1;
+    }
+    return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
     const QSize deviceSize = deviceFrom(argc, argv);
+    if (deviceSize.isEmpty()) {
+        const QCoreApplication parent(argc, argv);
+        return runEachSize(argv[0]);
+    }
+    QGuiApplication app(argc, argv);
     Runtime runtime;
     Stage& stage = runtime.stage();
     QImage device(deviceSize, QImage::Format_ARGB32_Premultiplied);
@@ -137,6 +158,7 @@ int main(int argc, char** argv) {
     }
     for (int i = 0; i < 10; ++i) frame();
     printMemory("after panning:");
+    std::fflush(stdout);
     std::printf("  drags %d, tiles requested %d (first screen %d), tiles cached %d of %d\n", drags,
                 source.distinctRequests(), firstScreen, map.cachedTileCount(), map.tileLimit());
     stage.removeChild(&map);

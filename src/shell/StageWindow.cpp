@@ -168,11 +168,18 @@ int StageWindow::applicationKey(const QKeyEvent* e) const {
 
 void StageWindow::keyPressEvent(QKeyEvent* e) {
     const int key = applicationKey(e);
-    const bool prevented = runtime_.application().deliverKeyDown(key);
-    if (prevented) return;
-    if (key == Application::BACK) {
-        // The platform's own action for Back: leave the application.
-        runtime_.application().exit(0);
+    // A held key repeats its press. The application hears the first press only,
+    // or a held Back would walk through every step of Back and leave; a held
+    // editing key still repeats in the focused field, as in any text box.
+    if (!e->isAutoRepeat()) {
+        const bool prevented = runtime_.application().deliverKeyDown(key);
+        if (prevented) return;
+        if (key == Application::BACK) {
+            // The platform's own action for Back: leave the application.
+            runtime_.application().exit(0);
+            return;
+        }
+    } else if (key == Application::BACK) {
         return;
     }
     Stage& stage = runtime_.stage();

@@ -37,6 +37,7 @@
 #include "shell/ShellOptions.h"
 #include "shell/StageWindow.h"
 #include "stage/ArtLibrary.h"
+#include "stage/BundledFonts.h"
 #include "stage/Renderer.h"
 #include "stage/Runtime.h"
 #include "stage/sound/QtSoundOutput.h"
@@ -73,11 +74,8 @@ QString databaseDirectory(const QString& dataDir) {
 }
 
 void registerFonts(const QString& dataDir) {
-    const QDir fonts(dataDir + QStringLiteral("/fonts"));
-    for (const QString& f : fonts.entryList({QStringLiteral("*.ttf")}))
-        if (QFontDatabase::addApplicationFont(fonts.absoluteFilePath(f)) < 0)
-            qCWarning(lcTorvel).noquote() << "font: cannot load" << f;
-    QFont::insertSubstitution(QStringLiteral("Droid Sans"), QStringLiteral("Open Sans"));
+    const auto faces = BundledFonts::registerDirectory(dataDir + QStringLiteral("/fonts"));
+    if (!faces) qCWarning(lcTorvel).noquote() << faces.error();
 }
 }  // namespace
 
@@ -127,15 +125,15 @@ int main(int argc, char** argv) {
 
     const QString dataDir = dataDirectory();
     registerFonts(dataDir);
-    ArtLibrary::setDirectory(dataDir + QStringLiteral("/art"));
 
     Runtime runtime;
+    ArtLibrary::setDirectory(dataDir + QStringLiteral("/art"));
     if (!options.arch.isEmpty()) runtime.application().setCpuArchitectureOverride(options.arch);
     runtime.application().onExit = [](int code) { QCoreApplication::exit(code); };
     // Without an audio device the alarm still shows; the log says why it is silent.
     std::unique_ptr<SoundOutput> sound;
     if (QtSoundOutput::hasDevice()) {
-        sound = std::make_unique<QtSoundOutput>();
+        sound = std::make_unique<QtSoundOutput>(runtime.scheduler());
     } else {
         qCWarning(lcTorvel) << "sound: no audio output device; ringtones are silent";
         sound = std::make_unique<SilentSoundOutput>();

@@ -1,12 +1,8 @@
 #include "stage/ArtDrawing.h"
 
-#include <QPainter>
-
-#include "stage/ArtImageCache.h"
-
-ArtDrawing::ArtDrawing(std::shared_ptr<QSvgRenderer> renderer, QRectF bounds)
-    : renderer_(std::move(renderer)), bounds_(bounds) {}
+ArtDrawing::ArtDrawing(ArtPicture picture, QRectF bounds)
+    : picture_(std::move(picture)), bounds_(bounds) {}
 
 void ArtDrawing::paintContent(QPainter& painter) const {
-    if (renderer_) ArtImageCache::draw(painter, *renderer_, bounds_);
+    picture_.draw(painter, bounds_);
 }

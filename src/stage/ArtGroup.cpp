@@ -1,15 +1,11 @@
 #include "stage/ArtGroup.h"
 
-#include <QPainter>
-
-#include "stage/ArtImageCache.h"
-
-void ArtGroup::setBaseDrawing(std::shared_ptr<QSvgRenderer> renderer, QRectF bounds) {
-    base_ = std::move(renderer);
+void ArtGroup::setBaseDrawing(ArtPicture picture, QRectF bounds) {
+    base_ = std::move(picture);
     baseBounds_ = bounds;
     invalidateContent();
 }
 
 void ArtGroup::paintContent(QPainter& painter) const {
-    if (base_) ArtImageCache::draw(painter, *base_, baseBounds_);
+    base_.draw(painter, baseBounds_);
 }

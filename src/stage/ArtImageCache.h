@@ -2,18 +2,39 @@
 // Rendered pictures of SVG art at device resolution, shared by every instance
 // of an asset: a part is rasterised once per size and then blitted, which keeps
 // a screen's redraw (a changed label, a screen coming in) to a few image copies.
-// Bounded (least recently used images go first). Event thread only.
-#include <QSize>
+// Pictures are keyed by asset file and part, never by a renderer's address,
+// which a freed renderer hands on. Bounded in bytes (least recently used
+// pictures go first); a picture larger than the whole bound is drawn straight
+// from its renderer. Owned by the ArtCatalogue of a Runtime; event thread only.
+#include <QCache>
+#include <QImage>
+#include <QString>
 
 class QPainter;
 class QRectF;
-class QSvgRenderer;
+class ArtPicture;
 
 class ArtImageCache {
 public:
-    // Draws `renderer` into `bounds` (local units) with `painter`: from a cached
+    static constexpr qint64 kDefaultMaxBytes = 48LL * 1024 * 1024;
+
+    explicit ArtImageCache(qint64 maxBytes = kDefaultMaxBytes);
+
+    // Draws `picture` into `bounds` (local units) with `painter`: from a cached
     // image when the painter only scales and moves, directly otherwise.
-    static void draw(QPainter& painter, QSvgRenderer& renderer, const QRectF& bounds);
-    static void clear();
-    static int size();  // images held, for tests
+    void draw(QPainter& painter, const ArtPicture& picture, const QRectF& bounds);
+    void clear() { images_.clear(); }
+    int size() const { return static_cast<int>(images_.count()); }  // images held
+
+    struct Key {
+        QString source, part;
+        int width, height;
+        friend bool operator==(const Key&, const Key&) = default;
+        friend size_t qHash(const Key& k, size_t seed = 0) {
+            return qHashMulti(seed, k.source, k.part, k.width, k.height);
+        }
+    };
+
+private:
+    QCache<Key, QImage> images_;  // cost in kilobytes
 };

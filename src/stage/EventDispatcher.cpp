@@ -2,15 +2,11 @@
 
 #include <algorithm>
 
-namespace {
-ListenerId nextListenerId = 1;
-}
-
 EventDispatcher::~EventDispatcher() = default;
 
 ListenerId EventDispatcher::addEventListener(const QString& type, Handler handler,
                                              bool useCapture) {
-    const ListenerId id = nextListenerId++;
+    const ListenerId id = nextListenerId_++;
     listeners_.push_back({id, type, useCapture, std::make_shared<Handler>(std::move(handler))});
     return id;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The base of everything that dispatches events. Listeners are kept per object,
-// identified by the id that addEventListener returns. A dispatch works on a
+// identified by the id that addEventListener returns, which is unique within
+// that object (ids start at 1; 0 is never one). A dispatch works on a
 // snapshot: listeners added or removed while it runs take effect from the next
 // dispatch. The propagation path (capture down, target, bubble up) follows
 // eventParent(), which display objects point at their container.
@@ -56,4 +57,5 @@ private:
     void invokeListeners(Event& event, bool capturePhase);
 
     std::vector<Listener> listeners_;
+    ListenerId nextListenerId_ = 1;
 };

@@ -13,14 +13,19 @@ public:
     static const QString MOUSE_MOVE;    // "mouseMove"
     static const QString DOUBLE_CLICK;  // "doubleClick": a second click soon after the first
 
-    PointerEvent(const QString& type, QPointF stagePosition)
-        : Event(type, true, false), stagePos_(stagePosition) {}
+    PointerEvent(const QString& type, QPointF stagePosition, bool drag = false)
+        : Event(type, true, false), stagePos_(stagePosition), drag_(drag) {}
     QPointF stagePosition() const { return stagePos_; }
     double stageX() const { return stagePos_.x(); }
     double stageY() const { return stagePos_.y(); }
+    // On a move, release or click: the press has travelled Stage::kTapSlop or
+    // more since it went down, so it is a drag rather than a tap.
+    // Decided once, by the stage, for every object that cares.
+    bool isDrag() const { return drag_; }
 
 private:
     QPointF stagePos_;
+    bool drag_;
 };
 
 class KeyEvent final : public Event {

@@ -5,10 +5,15 @@
 #include <vector>
 
 #include "stage/DisplayContainer.h"
+#include "stage/Runtime.h"
 #include "stage/Stage.h"
 
 namespace {
-int cacheRedraws = 0;
+// The current Runtime's, so that counts never carry over from one to the next.
+RenderCounters* counters() {
+    Runtime* rt = Runtime::currentOrNull();
+    return rt ? &rt->renderCounters() : nullptr;
+}
 
 void applyHints(QPainter& p, bool high) {
     p.setRenderHint(QPainter::Antialiasing, high);
@@ -54,14 +59,15 @@ QTransform Renderer::fitTransform(const Stage& stage, QSizeF device) {
 }
 
 int Renderer::cacheRedrawCount() {
-    return cacheRedraws;
+    const RenderCounters* c = counters();
+    return c ? c->cacheRedraws : 0;
 }
 
 void Renderer::render(QPainter& painter, Stage& stage, QSizeF device) {
     // Whatever was marked is painted now: the caches still need their new areas.
     const QTransform fit = fitTransform(stage, device);
     stage.takeChanges(fit, QRect(QPoint(0, 0), device.toSize()));
-    cacheRedraws = 0;
+    if (RenderCounters* c = counters()) c->cacheRedraws = 0;
     const bool high = stage.quality() == Stage::Quality::High;
     applyHints(painter, high);
     const Target target{painter, nullptr, fit, high};
@@ -70,7 +76,7 @@ void Renderer::render(QPainter& painter, Stage& stage, QSizeF device) {
 }
 
 void Renderer::render(QPainter& painter, Stage& stage, QSizeF device, const QRegion& region) {
-    cacheRedraws = 0;
+    if (RenderCounters* c = counters()) c->cacheRedraws = 0;
     const QTransform fit = fitTransform(stage, device);
     const bool high = stage.quality() == Stage::Quality::High;
     applyHints(painter, high);
@@ -84,7 +90,7 @@ void Renderer::render(QPainter& painter, Stage& stage, QSizeF device, const QReg
 }
 
 void Renderer::prepare(DisplayObject& object, Stage& stage, QSizeF device) {
-    cacheRedraws = 0;
+    if (RenderCounters* c = counters()) c->cacheRedraws = 0;
     // Drawn into a single pixel: the caches are built at full size on the way.
     QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&scratch);
@@ -182,7 +188,7 @@ void Renderer::redrawCache(DisplayObject& object, const QTransform& linear, cons
     auto& cache = object.bitmapCache();
     cache.changed.clear();
     cache.dirty = false;
-    ++cacheRedraws;
+    if (RenderCounters* c = counters()) ++c->cacheRedraws;
     if (part) {
         if (part->isEmpty()) return;
         QPainter p(&cache.image);

@@ -25,7 +25,8 @@ public:
     // device size needs, without showing anything: done while idle, it spares
     // the first frame that shows the object the cost of rasterising it.
     static void prepare(DisplayObject& object, Stage& stage, QSizeF device);
-    // Cache images redrawn during the last render or prepare (tests, benchmarks).
+    // Cache images redrawn during the last render or prepare (tests, benchmarks),
+    // counted in the current Runtime's RenderCounters.
     static int cacheRedrawCount();
 
 private:

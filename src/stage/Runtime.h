@@ -1,12 +1,16 @@
 #pragma once
 // The platform services of one running application: the clock, the animator,
-// the stage, the application object and the sound output. The shell or a test
-// fixture creates one; while it lives, Runtime::current() reaches it, which is
-// how controls find the animator and the stage's size without being handed them.
+// the stage, the application object, the art and its caches, the renderer's
+// counters and the sound output. The shell or a test fixture creates one; while
+// it lives, Runtime::current() reaches it, which is how controls find the
+// animator and the stage's size without being handed them. Nothing of the stage
+// outlives it in process-wide state, so a fresh Runtime is a fresh start.
 #include <memory>
 
 #include "stage/Animator.h"
 #include "stage/Application.h"
+#include "stage/ArtCatalogue.h"
+#include "stage/RenderCounters.h"
 #include "stage/Scheduler.h"
 #include "stage/Stage.h"
 
@@ -27,6 +31,8 @@ public:
     Animator& animator() { return animator_; }
     Stage& stage() { return stage_; }
     Application& application() { return application_; }
+    ArtCatalogue& art() { return art_; }
+    RenderCounters& renderCounters() { return renderCounters_; }
 
     // Not owned; null until the shell or a test sets one.
     SoundOutput* soundOutput() const { return soundOutput_; }
@@ -36,6 +42,8 @@ public:
     void forget(const DisplayObject* object);
 
 private:
+    ArtCatalogue art_;
+    RenderCounters renderCounters_;
     Scheduler scheduler_;
     Animator animator_;
     Application application_;

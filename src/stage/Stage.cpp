@@ -1,6 +1,7 @@
 #include "stage/Stage.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "stage/InputEvents.h"
 #include "stage/Scheduler.h"
@@ -102,6 +103,8 @@ void Stage::pointerDown(QPointF at) {
     lastPointer_ = at;
     DisplayObject* target = hitTest(at);
     pressTarget_ = target;
+    pressedAt_ = at;
+    pressIsDrag_ = false;
     auto* field = dynamic_cast<TextField*>(target);
     setFocus(field && field->isInput() ? field : nullptr);
     PointerEvent e(PointerEvent::MOUSE_DOWN, at);
@@ -118,8 +121,12 @@ void Stage::pointerMove(QPointF at) {
         pos.setY(std::clamp(pos.y(), b.top(), std::max(b.top(), b.bottom())));
         d->setPosition(pos.x(), pos.y());
     }
+    if (pressTarget_ && !pressIsDrag_) {
+        const QPointF travel = at - pressedAt_;
+        pressIsDrag_ = std::hypot(travel.x(), travel.y()) >= kTapSlop;
+    }
     DisplayObject* target = hitTest(at);
-    PointerEvent e(PointerEvent::MOUSE_MOVE, at);
+    PointerEvent e(PointerEvent::MOUSE_MOVE, at, pressIsDrag_);
     target->dispatchEvent(e);
 }
 
@@ -128,11 +135,17 @@ void Stage::pointerUp(QPointF at) {
     DisplayObject* target = hitTest(at);
     DisplayObject* pressed = pressTarget_;
     pressTarget_ = nullptr;
-    PointerEvent up(PointerEvent::MOUSE_UP, at);
+    const bool drag = pressIsDrag_;
+    pressIsDrag_ = false;
+    PointerEvent up(PointerEvent::MOUSE_UP, at, drag);
     target->dispatchEvent(up);
     if (target != pressed) return;
-    PointerEvent click(PointerEvent::CLICK, at);
+    PointerEvent click(PointerEvent::CLICK, at, drag);
     target->dispatchEvent(click);
+    if (drag) {
+        lastClickTarget_ = nullptr;
+        return;
+    }
     const qint64 now = scheduler_.now();
     if (lastClickTarget_ == target && now - lastClickAt_ <= kDoubleClickMs) {
         lastClickTarget_ = nullptr;

@@ -72,6 +72,10 @@ public:
     void forget(const DisplayObject* object);
 
     static constexpr int kDoubleClickMs = 400;
+    // How far (in stage units) a press travels before it is a drag, not a tap. Only
+    // taps pair into a double click: the end of a drag followed by a tap is
+    // not one.
+    static constexpr double kTapSlop = 6.0;
 
 private:
     friend class DisplayObject;
@@ -94,6 +98,8 @@ private:
     std::vector<DisplayObject*> changedObjects_;
     TextField* focus_ = nullptr;
     DisplayObject* pressTarget_ = nullptr;
+    QPointF pressedAt_;
+    bool pressIsDrag_ = false;
     DisplayObject* lastClickTarget_ = nullptr;
     qint64 lastClickAt_ = -1;
     QPointF lastPointer_;

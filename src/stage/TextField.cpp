@@ -152,37 +152,67 @@ void TextField::paintContent(QPainter& painter) const {
 
 void TextField::insertText(const QString& typed) {
     if (!isInput() || typed.isEmpty()) return;
+    // Whole code points: each half of a surrogate pair (an emoji, a CJK
+    // extension ideograph) is unprintable on its own, the pair is not.
     QString clean;
-    for (QChar c : typed)
-        if (c.isPrint()) clean += c;
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        const QChar c = typed.at(i);
+        if (c.isHighSurrogate() && i + 1 < typed.size() && typed.at(i + 1).isLowSurrogate()) {
+            const QChar low = typed.at(++i);
+            if (QChar::isPrint(QChar::surrogateToUcs4(c, low))) {
+                clean += c;
+                clean += low;
+            }
+        } else if (!c.isSurrogate() && c.isPrint()) {
+            clean += c;
+        }
+    }
     if (clean.isEmpty()) return;
     text_.insert(caret_, clean);
     caret_ += static_cast<int>(clean.size());
     edited();
 }
 
+int TextField::codePointBefore(int index) const {
+    if (index <= 0) return 0;
+    if (index >= 2 && text_.at(index - 1).isLowSurrogate() && text_.at(index - 2).isHighSurrogate())
+        return index - 2;
+    return index - 1;
+}
+
+int TextField::codePointAfter(int index) const {
+    const int n = static_cast<int>(text_.size());
+    if (index >= n) return n;
+    if (index + 1 < n && text_.at(index).isHighSurrogate() && text_.at(index + 1).isLowSurrogate())
+        return index + 2;
+    return index + 1;
+}
+
 void TextField::editKey(int qtKey) {
     if (!isInput()) return;
     const int n = static_cast<int>(text_.size());
+    // The caret moves and deletes by code point, so no edit leaves half of a
+    // surrogate pair behind.
     switch (qtKey) {
         case Qt::Key_Backspace:
             if (caret_ > 0) {
-                text_.remove(caret_ - 1, 1);
-                --caret_;
+                const int from = codePointBefore(caret_);
+                text_.remove(from, caret_ - from);
+                caret_ = from;
                 edited();
             }
             return;
         case Qt::Key_Delete:
             if (caret_ < n) {
-                text_.remove(caret_, 1);
+                text_.remove(caret_, codePointAfter(caret_) - caret_);
                 edited();
             }
             return;
         case Qt::Key_Left:
-            caret_ = std::max(0, caret_ - 1);
+            caret_ = codePointBefore(caret_);
             break;
         case Qt::Key_Right:
-            caret_ = std::min(n, caret_ + 1);
+            caret_ = codePointAfter(caret_);
             break;
         case Qt::Key_Home:
             caret_ = 0;

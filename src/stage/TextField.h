@@ -57,6 +57,9 @@ public:
 
 private:
     QStringList lines() const;
+    // UTF-16 index of the code point boundary before or after `index`.
+    int codePointBefore(int index) const;
+    int codePointAfter(int index) const;
     void fitToText();
     void edited();
 

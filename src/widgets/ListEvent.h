@@ -10,8 +10,8 @@ public:
     static const QString CLICK;     // "listClick"
     static const QString RENDERED;  // "listRendered"
 
-    explicit ListEvent(const QString& type, QString label = {})
-        : Event(type, true, false), label(std::move(label)) {}
+    explicit ListEvent(const QString& type, QString text = {})
+        : Event(type, true, false), label(std::move(text)) {}
 
     QString label;
 };

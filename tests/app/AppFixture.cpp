@@ -18,8 +18,8 @@ QList<int> storedSettings(int language) {
 
 AppFixture::AppFixture() {
     resetClassLevelValues();
-    ArtLibrary::setDirectory(QStringLiteral(TORVEL_TEST_DATA "/../../assets/art"));
     runtime_ = std::make_unique<Runtime>();
+    ArtLibrary::setDirectory(QStringLiteral(TORVEL_TEST_DATA "/../../assets/art"));
     runtime_->application().onExit = [this](int code) { exits.push_back(code); };
     runtime_->setSoundOutput(&sound);
     services.dataDirectory = dataDir.path();
@@ -78,6 +78,7 @@ void AppFixture::restart(const QString& arch) {
     geocoders.clear();
     sensors.clear();
     runtime_ = std::make_unique<Runtime>();
+    ArtLibrary::setDirectory(QStringLiteral(TORVEL_TEST_DATA "/../../assets/art"));
     runtime_->application().onExit = [this](int code) { exits.push_back(code); };
     runtime_->setSoundOutput(&sound);
     // Language 0 writes nothing: the stored settings stay as the last run left them.

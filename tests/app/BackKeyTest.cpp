@@ -177,9 +177,9 @@ TEST_P(BackKeyTest, BackDownFollowsTheSituationTable) {
 
 INSTANTIATE_TEST_SUITE_P(Situations, BackKeyTest,
                          ::testing::Combine(::testing::ValuesIn(kBackCases), ::testing::Bool()),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) +
-                                    (std::get<1>(info.param) ? "_Phone" : "_Desktop");
+                         [](const auto& testInfo) {
+                             return std::string(std::get<0>(testInfo.param).name) +
+                                    (std::get<1>(testInfo.param) ? "_Phone" : "_Desktop");
                          });
 
 class BackKeySequenceTest : public BackKeyFixture {};

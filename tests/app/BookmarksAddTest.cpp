@@ -113,7 +113,7 @@ TEST_P(AddTest, TheMessageAndTheFileFollowTheDestination) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AddTest, ::testing::ValuesIn(kAddCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 class OverlayTest : public BookmarksFixture {
 public:
@@ -247,6 +247,6 @@ INSTANTIATE_TEST_SUITE_P(
                      {"Vai", "Cancella Preferito"},
                      {"Selezionare prima una meta", "Destinazione aggiunta",
                       "Destinazione già presente nella lista dei Preferiti"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"Japanese", QStringLiteral("東京駅 丸の内北口")},
                       NameCase{"LineBreak", QStringLiteral("Binario 1\nBinario 2")},
                       NameCase{"TenThousandCharacters", longName()}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& testInfo) { return std::string(testInfo.param.label); });
 
 class BrokenFileTest : public BookmarksFixture {};
 

@@ -80,8 +80,9 @@ TEST_P(SameNameTest, EitherRowSelectsTheLaterBookmarkAndDeleteRemovesBoth) {
     EXPECT_EQ(listRows(), QStringList({kPistoia.name}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, SameNameTest, ::testing::Values(0, 2),
-                         [](const auto& info) { return "Row" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Rows, SameNameTest, ::testing::Values(0, 2), [](const auto& testInfo) {
+    return "Row" + std::to_string(testInfo.param);
+});
 
 TEST_F(BookmarksTest, DeletingTheLastBookmarkEmptiesTheList) {
     seed({kPistoia});

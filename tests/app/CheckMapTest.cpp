@@ -293,7 +293,7 @@ TEST_P(CheckZoomTest, BeforeTheMapIsReadyNothingHappens) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Gestures, CheckZoomTest, ::testing::ValuesIn(kZooms),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // --- Missing services ------------------------------------------------------------
 
@@ -335,6 +335,6 @@ INSTANTIATE_TEST_SUITE_P(
         MissingCase{"NoTileSource", [](AppServices& s) { s.makeTileSource = nullptr; }, false},
         MissingCase{"TileSourceFactoryGivesNone",
                     [](AppServices& s) { s.makeTileSource = [] { return nullptr; }; }, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

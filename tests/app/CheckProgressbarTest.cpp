@@ -19,8 +19,8 @@ namespace {
 class ProgressbarFixture : public ::testing::Test {
 public:
     ProgressbarFixture() {
-        ArtLibrary::setDirectory(QStringLiteral(TORVEL_TEST_DATA "/../../assets/art"));
         runtime_ = std::make_unique<Runtime>();
+        ArtLibrary::setDirectory(QStringLiteral(TORVEL_TEST_DATA "/../../assets/art"));
         bar_ = std::make_unique<Progressbar>();
     }
     Progressbar& bar() { return *bar_; }

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TextsCase{"Italian", kItalian, "Calcolo distanza rimanente...",
                                 "Tempo trascorso: 0", "Annulla", "Trovami",
                                 "Destinazione raggiunta!"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // --- Distance texts --------------------------------------------------------------
 

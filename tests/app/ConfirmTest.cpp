@@ -6,6 +6,7 @@
 
 #include "AppFixture.h"
 #include "app/ui/dialogs/Confirm.h"
+#include "stage/ArtLibrary.h"
 #include "stage/TextField.h"
 #include "widgets/Button.h"
 
@@ -68,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, ConfirmKeyTest,
                                            KeyCase{"Letter", Qt::Key_A},
                                            KeyCase{"Enter", Qt::Key_Return},
                                            KeyCase{"Escape", Qt::Key_Escape}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 class ConfirmTest : public ConfirmFixture {};
 
@@ -114,7 +115,9 @@ TEST_F(ConfirmTest, OkButtonSitsNearTheBottomInsideTheScreen) {
 }
 
 TEST_F(ConfirmTest, BackgroundIsStretchedOverTheStageOnEveryShowing) {
-    Runtime shorter(480, 640);  // current while it lives
+    const QString art = ArtLibrary::directory();
+    Runtime shorter(480, 640);  // current while it lives, with art of its own
+    ArtLibrary::setDirectory(art);
     Confirm confirm;
     shorter.stage().addChild(&confirm);
     const QRectF bg = confirm.bg_mc->boundsIn(nullptr);

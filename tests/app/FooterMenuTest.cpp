@@ -124,7 +124,7 @@ TEST_P(FooterPressTest, PressFollowsTheStateTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, FooterPressTest, ::testing::ValuesIn(kPresses),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(FooterMenuTest, SetCurrentStageHighlightsItsButtonAndDispatchesNothing) {
     build();
@@ -178,6 +178,6 @@ INSTANTIATE_TEST_SUITE_P(
         CaptionCase{"English", Options::ENG, {"Check", "Options", "Bookmarks", "Credits", "Quit"}},
         CaptionCase{"Italian", Options::ITA, {"Check", "Opzioni", "Preferiti", "Crediti", "Esci"}},
         CaptionCase{"Unset", QString(), {"Check", "Options", "Bookmarks", "Credits", "Quit"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

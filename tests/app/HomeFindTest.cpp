@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, HomeFirstPressWithoutAddress,
                                                               f.stage().editKey(Qt::Key_Backspace);
                                                               f.stage().editKey(Qt::Key_Backspace);
                                                           }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(HomeFindTest, PressesWhileTheMapLoadsAreIgnored) {
     openHome();
@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
     Languages, HomeTypedPlaceholder,
     ::testing::Values(PlaceholderCase{"English", 0, QStringLiteral("Address...")},
                       PlaceholderCase{"Italian", 1, QStringLiteral("Indirizzo...")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(HomeFindTest, LeavingInTheSecondAfterTheFirstPressStillAttachesTheMap) {
     openHome();

@@ -103,6 +103,22 @@ TEST_F(HomeMapTest, SeveralResultsAreOfferedInTheServicesOrderAndNothingIsChosen
     EXPECT_EQ(manager().menu().y(), 0) << "the footer menu is back";
 }
 
+TEST_F(HomeMapTest, AHugeAnswerOffersABoundedListInTheServicesOrder) {
+    QList<GeocodeResult> many;
+    for (int i = 0; i < 5000; ++i)
+        many.append({QStringLiteral("Place %1").arg(i), GeoPoint(43 + i * 1e-4, 11)});
+    geocoderAnswers.insert(QStringLiteral("Everywhere"), many);
+    openHome();
+    search(QStringLiteral("Everywhere"));
+    ASSERT_TRUE(pickerIsOpen());
+    const QStringList offered = rows();
+    ASSERT_EQ(offered.size(), MapManagerForHomeDialog::kMaxListedAnswers);
+    for (int i = 0; i < offered.size(); ++i)
+        EXPECT_EQ(offered[i], QStringLiteral("Place %1").arg(i));
+    pick(QStringLiteral("Place 1"));  // a row in view
+    EXPECT_EQ(Globals::currentDestinationName, QStringLiteral("Place 1"));
+}
+
 TEST_F(HomeMapTest, OfTwoEqualAddressTextsThePickChoosesTheSecond) {
     const GeocodeResult station{QStringLiteral("Stazione, Firenze"), GeoPoint(43.7764, 11.2479)};
     const GeocodeResult otherStation{station.address, GeoPoint(43.7983, 11.2191)};
@@ -225,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, HomeAnswerChangingNothing,
                                            NoChangeCase{"FailureAfterAChoice", true, failure},
                                            NoChangeCase{"NoResultBeforeAnyChoice", false, noResult},
                                            NoChangeCase{"NoResultAfterAChoice", true, noResult}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct ZoomCase {
     const char* name;
@@ -272,6 +288,6 @@ INSTANTIATE_TEST_SUITE_P(
                  14},
         ZoomCase{"PinchAtScaleOne", [](HomeMapTest& f) { f.stage().pinch(kOpenMap, 1.0, 1.0); },
                  14}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

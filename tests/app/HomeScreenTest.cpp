@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, HomeScreenTest,
                                                      "Address...", "Find", "Next"},
                                            TextsCase{"Italian", 1, "Digita la destinazione",
                                                      "Indirizzo...", "Trova", "Prosegui"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(HomeFixture, BeforeTheFirstFindOnlyThePictureStandsForTheMap) {
     openHome();

@@ -90,6 +90,6 @@ INSTANTIATE_TEST_SUITE_P(
                                    {"Home", "Check", "Opzioni", "Preferiti"},
                                    {"Check", "Opzioni", "Preferiti", "Crediti", "Esci"},
                                    "Destinazione raggiunta!"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

@@ -198,7 +198,7 @@ TEST_P(RequestTest, FadesOutSwitchesAndSlidesTheNextScreenIn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, RequestTest, ::testing::ValuesIn(kRequests),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // Whatever lies on top of the footer menu (an open picker or overlay) stays on
 // top; the next screen goes beneath the menu.
@@ -314,7 +314,7 @@ TEST_P(ReturnToFadingScreenTest, EndsWithThatScreenShownAndArrived) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Returns, ReturnToFadingScreenTest, ::testing::ValuesIn(kReturns),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 class FooterMenuSlideTest : public NavigationFixture {};
 
@@ -367,7 +367,7 @@ TEST_P(PickerEventTest, PickerOpenHidesTheMenuAndCloseBringsItBackEvenMidSlide) 
 
 INSTANTIATE_TEST_SUITE_P(Owners, PickerEventTest,
                          ::testing::Values(Screen::Home, Screen::Options, Screen::Bookmarks),
-                         [](const auto& info) { return std::string(nameOf(info.param)); });
+                         [](const auto& testInfo) { return std::string(nameOf(testInfo.param)); });
 
 class QuitTest : public NavigationFixture, public ::testing::WithParamInterface<bool> {};
 

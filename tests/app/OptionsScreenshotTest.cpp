@@ -65,10 +65,10 @@ INSTANTIATE_TEST_SUITE_P(Shots, OptionsScreenshot,
                          ::testing::Values(ShotCase{"options-radius-list.png", 0, true},
                                            ShotCase{"options-english.png", 0, false},
                                            ShotCase{"options-italian.png", 1, false}),
-                         [](const auto& info) {
-                             return std::string(info.param.radiusListOpen ? "RadiusList"
-                                                : info.param.language     ? "Italian"
-                                                                          : "English");
+                         [](const auto& testInfo) {
+                             return std::string(testInfo.param.radiusListOpen ? "RadiusList"
+                                                : testInfo.param.language     ? "Italian"
+                                                                              : "English");
                          });
 
 }  // namespace

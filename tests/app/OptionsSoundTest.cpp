@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RingtoneCase{2, "Cuckoo Clock"}, RingtoneCase{3, "Comical Piano"},
                       RingtoneCase{4, "Alarm Clock"}, RingtoneCase{5, "Double Bells"},
                       RingtoneCase{6, "Good Morning"}),
-    [](const auto& info) { return "Index" + std::to_string(info.param.index); });
+    [](const auto& testInfo) { return "Index" + std::to_string(testInfo.param.index); });
 
 TEST_F(OptionsSoundTest, PlaysOnReleaseOnly) {
     launch();
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         LeaveCase{"FooterCredits",
                   [](OptionsSoundTest& f) { f.pressFooter(f.manager().menu().credits_btn); }},
         LeaveCase{"Save", [](OptionsSoundTest& f) { f.save(); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(OptionsSoundTest, AMissingFilePlaysNothingAndTheScreenCarriesOn) {
     QTemporaryDir empty;

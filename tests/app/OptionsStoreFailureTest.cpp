@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UnreadableCase{
                           "DirectoryInTheWay",
                           [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path + "/keep")); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // A settings file that reads well but refuses every change (as a read-only
 // file does for an unprivileged user): Save's choice still holds for the run.

@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"Radius", &Options::radiusCombo, kRadiusLabels, "500m", "10km"},
         ListCase{"Language", &Options::languageCombo, {"English", "Italian"}, "English", "Italian"},
         ListCase{"Ringtone", &Options::ringtoneCombo, kRingtones, "Good Morning", "Car Horn"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // --- The radius table: stored index -> label -> metres -> zoom level ---------
 
@@ -265,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RadiusCase{8, "2km", 2000, 12}, RadiusCase{9, "3km", 3000, 11},
                       RadiusCase{10, "5km", 5000, 10}, RadiusCase{11, "7km", 7000, 9},
                       RadiusCase{12, "10km", 10000, 9}),
-    [](const auto& info) { return "Index" + std::to_string(info.param.index); });
+    [](const auto& testInfo) { return "Index" + std::to_string(testInfo.param.index); });
 
 // --- Stored indices outside their tables -------------------------------------
 
@@ -354,6 +354,6 @@ INSTANTIATE_TEST_SUITE_P(Indices, OutOfRangeTest,
                                                           6,
                                                           "English",
                                                           {4, 6, 0, 0}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

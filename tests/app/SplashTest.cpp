@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Taps, SplashTimingTest,
                                            TapMoment{"InTheTransparentSecond", 600, false},
                                            TapMoment{"WhileFadingIn", 1200, true},
                                            TapMoment{"LongAfter", 9000, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 class SplashTest : public AppFixture {};
 

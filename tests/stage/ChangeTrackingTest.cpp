@@ -137,7 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ChangeCase{"a new quality repaints everything",
                                  [](Scene& s) { s.stage().setQuality(Stage::Quality::Low); },
                                  QRegion(0, 0, 480, 800)}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<ChangeCase>& tested) {
+        return "case" + std::to_string(tested.index);
+    });
 
 TEST_F(StageTest, ChangedAreasAreMappedOntoTheDeviceRoundingOutward) {
     Square dot(100.5, 200.25, 10, 10, Qt::blue);

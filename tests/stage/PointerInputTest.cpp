@@ -77,6 +77,44 @@ TEST_F(StageTest, TwoQuickClicksMakeADoubleClick) {
     EXPECT_EQ(doubles, 1);
 }
 
+// A press is a tap or a drag, decided by the stage from how far it travelled:
+// the release and click still arrive, marked, and only taps pair into a
+// double click, so the end of a pan followed by a tap is none.
+TEST_F(StageTest, PressesAreTapsOrDragsAndOnlyTapsMakeADoubleClick) {
+    Box a(0, 0, 200, 200, "a");
+    stage().addChild(&a);
+    QStringList trace;
+    for (const QString& type : {PointerEvent::CLICK, PointerEvent::DOUBLE_CLICK})
+        a.on<PointerEvent>(type, [&trace, type](PointerEvent& e) {
+            trace << type + (e.isDrag() ? "(drag)" : "");
+        });
+    // A press that travels and comes back is still a drag.
+    const auto press = [&](QList<QPointF> path) {
+        stage().pointerDown({50, 50});
+        for (QPointF p : path) stage().pointerMove(QPointF(50, 50) + p);
+        stage().pointerUp(QPointF(50, 50) + (path.isEmpty() ? QPointF() : path.last()));
+        scheduler().advance(100);
+    };
+    const struct {
+        const char* what;
+        QList<QList<QPointF>> presses;
+        const char* trace;
+    } cases[] = {
+        {"two taps", {{}, {}}, "click click doubleClick"},
+        {"a shaky tap and a tap", {{{3, 4}}, {}}, "click click doubleClick"},
+        {"a drag, then a tap", {{{0, 6}}, {}}, "click(drag) click"},
+        {"there and back", {{{20, 0}, {0, 0}}, {}}, "click(drag) click"},
+        {"a tap, then a drag", {{}, {{-6, 0}}}, "click click(drag)"},
+        {"a drag, then two taps", {{{40, 0}}, {}, {}}, "click(drag) click click doubleClick"},
+    };
+    for (const auto& c : cases) {
+        trace.clear();
+        for (const auto& path : c.presses) press(path);
+        EXPECT_EQ(trace.join(' ').toStdString(), c.trace) << c.what;
+        scheduler().advance(Stage::kDoubleClickMs + 1);
+    }
+}
+
 TEST_F(StageTest, DraggedObjectFollowsThePointerInsideItsBounds) {
     Box a(100, 100, 20, 20, "a");
     stage().addChild(&a);

@@ -236,6 +236,6 @@ INSTANTIATE_TEST_SUITE_P(
         HostileName{"AccentsComposedAndNot", QStringLiteral("Citt\u00e0 / Citta\u0300")},
         HostileName{"NewlineAndTab", "riga uno\nriga\tdue"},
         HostileName{"EmbeddedNul", QString::fromUtf8("prima\0dopo", 10)}, HostileName{"Empty", ""}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& testInfo) { return std::string(testInfo.param.label); });
 
 }  // namespace

@@ -63,6 +63,6 @@ INSTANTIATE_TEST_SUITE_P(
                        "bookmarksDb.db",
                        "SELECT name, lat, lng FROM bookmarks",
                        {{"name", "Stazione Centrale"}, {"lat", 45.486389}, {"lng", 9.204444}}}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& testInfo) { return std::string(testInfo.param.label); });
 
 }  // namespace

@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SettingsStoreMissingRow,
                                                "OtherIds",
                                                {"INSERT INTO options VALUES (1, 9, 5, 1, 1)",
                                                 "INSERT INTO options VALUES (-3, 2, 2, 0, 1)"}}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.label); });
 
 TEST_F(SettingsStore, StoredRowIsReadBackAndTheFileLeftAsItWas) {
     makeDatabase(path(), {kCreateOptions, "INSERT INTO options VALUES (7, 1, 1, 1, 1)",

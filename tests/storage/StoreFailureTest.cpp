@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     "Create Error: ",
                     "[]"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& testInfo) { return std::string(testInfo.param.label); });
 
 INSTANTIATE_TEST_SUITE_P(
     Bookmarks, StoreFailure,
@@ -172,6 +172,6 @@ INSTANTIATE_TEST_SUITE_P(
                     true, kAdd, "Create Error: ", kStoredBookmarkJson},
         FailureCase{"ReadOnlyFileDelete", "bookmarks", readOnlyFile({kBookmarks, kStoredBookmark}),
                     true, kDelete, "Create Error: ", kStoredBookmarkJson}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& testInfo) { return std::string(testInfo.param.label); });
 
 }  // namespace

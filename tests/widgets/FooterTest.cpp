@@ -82,7 +82,7 @@ TEST_P(FooterStrokeTest, FiresOnlyWhatTheStrokeMeans) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Strokes, FooterStrokeTest, ::testing::ValuesIn(kStrokeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(WidgetTest, FooterWithTwoButtonsGivesEach224AtTheArtsPlaces) {
     Footer footer;

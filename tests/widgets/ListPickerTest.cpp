@@ -72,7 +72,9 @@ TEST_P(ListGeometryTest, SizesFrameMaskAndDragRange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ListGeometryTest, ::testing::ValuesIn(kGeometryCases),
-                         [](const auto& info) { return std::to_string(info.param.rows) + "Rows"; });
+                         [](const auto& testInfo) {
+                             return std::to_string(testInfo.param.rows) + "Rows";
+                         });
 
 TEST_F(ListPickerTest, PreparesItselfOnItsFirstAttachAndLeavesAtOnce) {
     EXPECT_FALSE(isOpen());
@@ -130,7 +132,7 @@ TEST_P(DragThresholdTest, MovesBeyondTenUnitsDragAndChooseNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Moves, DragThresholdTest, ::testing::ValuesIn(kMoveCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(ListPickerTest, TapEndingADragChoosesNothingAndTheNextTapChooses) {
     picker.show(rows(13));
@@ -311,7 +313,7 @@ TEST_P(BackKeyTest, ClosesWithoutAChoiceOnlyOnArm) {
 
 INSTANTIATE_TEST_SUITE_P(Architectures, BackKeyTest,
                          ::testing::Values(BackCase{"ARM", true}, BackCase{"X86_64", false}),
-                         [](const auto& info) { return std::string(info.param.arch); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.arch); });
 
 TEST_F(ListPickerTest, RowsScrolledOutOfTheVisibleAreaAreNotDrawn) {
     picker.show(rows(13));

@@ -70,7 +70,7 @@ TEST_P(PressedLookTest, ComboBoxDrawsThePressedLookOverTheNormalOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Strokes, PressedLookTest, ::testing::ValuesIn(kLookCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 namespace {
 struct CheckCase {
@@ -119,4 +119,4 @@ TEST_P(CheckBoxTest, SelectionAndLooks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Strokes, CheckBoxTest, ::testing::ValuesIn(kCheckCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });

@@ -8,8 +8,7 @@ const QString kArtDirectory = QStringLiteral(TORVEL_TEST_DATA "/../../assets/art
 }  // namespace
 
 WidgetTest::WidgetTest() {
-    // Setting the directory drops the parsed art; keep it across tests.
-    if (ArtLibrary::directory() != kArtDirectory) ArtLibrary::setDirectory(kArtDirectory);
+    ArtLibrary::setDirectory(kArtDirectory);
 }
 
 QPointF WidgetTest::centreOf(const DisplayObject* object) {

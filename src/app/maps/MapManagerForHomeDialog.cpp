@@ -5,13 +5,13 @@
 #include "app/AppServices.h"
 #include "app/Globals.h"
 #include "app/ui/dialogs/Home.h"
+#include "core/DebugLog.h"
 #include "map/geocoding/AddressGeocoder.h"
+#include "map/tiles/TileSource.h"
 #include "map/view/MapMarker.h"
 #include "map/view/MapView.h"
 #include "map/view/MarkerEvent.h"
-#include "map/tiles/TileSource.h"
 #include "stage/ArtLibrary.h"
-#include "core/DebugLog.h"
 #include "stage/InputEvents.h"
 #include "stage/Runtime.h"
 #include "widgets/ListEvent.h"
@@ -99,7 +99,10 @@ void MapManagerForHomeDialog::geocodingSuccessHandler(const QList<GeocodeResult>
     destinationsLabelArray.clear();
     if (results.size() > 1) {
         main.hasListPickingOpened = true;
-        for (const GeocodeResult& result : results) {
+        if (results.size() > kMaxListedAnswers)
+            qCInfo(lcTorvel) << "home map: offering the first" << kMaxListedAnswers;
+        for (const GeocodeResult& result :
+             results.first(std::min<qsizetype>(results.size(), kMaxListedAnswers))) {
             destinationsArray << result;
             destinationsLabelArray << result.address;
         }

@@ -13,8 +13,8 @@
 #include <memory>
 #include <optional>
 
-#include "map/geometry/GeoPoint.h"
 #include "map/geocoding/GeocodeResult.h"
+#include "map/geometry/GeoPoint.h"
 #include "stage/EventDispatcher.h"
 
 class AddressGeocoder;
@@ -41,6 +41,9 @@ public:
     static constexpr double kChosenZoom = 14;
     static constexpr double kFadeInSeconds = 2.0;
     static constexpr double kMarkerRadius = 25;
+    // A list of thousands of rows takes seconds to build and nobody reads it:
+    // the service's first answers, in its order, are the ones worth offering.
+    static constexpr int kMaxListedAnswers = 40;
 
     // The view is placed at (x, y) in Home's space with that size.
     MapManagerForHomeDialog(Home& main, double x, double y, double width, double height);

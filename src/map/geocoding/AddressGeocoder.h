@@ -4,12 +4,16 @@
 // settings, and sets its two callbacks once.
 //
 // geocode() never answers inside the call: exactly one of onSuccess or
-// onFailure follows for each request, later, queued on the thread that made
-// the geocoder (the event thread). Requests are independent; each is answered
+// onFailure follows for each request, later, on the event thread: through the
+// Runtime's scheduler at its next turn when there is a Runtime (the program,
+// and the application tests with their hand-moved clock, so real geocoders
+// and test doubles answer on one path), else queued on the Qt event loop of
+// the thread that made the geocoder. Requests are independent; each is answered
 // when it is done, so answers may arrive in another order than the requests.
 // Destroying the geocoder drops the answers still to come; from inside a
 // callback, destroy it with deleteLater or a queued call, not directly.
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -37,6 +41,10 @@ protected:
     void deliverFailure(QString reason);
 
 private:
-    // Owns the queued answers: when it goes, so do they.
+    void deliver(std::function<void()> answer);
+
+    // Owns the answers queued on the event loop: when it goes, so do they.
     std::unique_ptr<QObject> context_;
+    // The answers waiting on the scheduler, cancelled when the geocoder goes.
+    QSet<quint64> scheduled_;
 };

@@ -5,16 +5,21 @@
 #include <QUrl>
 
 #include "map/geocoding/GazetteerGeocoder.h"
-#include "map/position/GpsdPositionSensor.h"
-#include "map/tiles/HttpTileSource.h"
-#include "map/tiles/MBTilesTileSource.h"
 #include "map/geocoding/NominatimGeocoder.h"
-#include "map/tiles/OfflineBasemapTileSource.h"
+#include "map/position/GpsdPositionSensor.h"
 #include "map/position/QtPositionSensor.h"
 #include "map/position/ReplayPositionSensor.h"
+#include "map/tiles/BasemapFile.h"
+#include "map/tiles/HttpTileSource.h"
+#include "map/tiles/MBTilesTileSource.h"
+#include "map/tiles/OfflineBasemapTileSource.h"
 
 MapServiceFactory::MapServiceFactory(MapServiceSettings settings, Paths paths)
-    : settings_(std::move(settings)), paths_(std::move(paths)) {}
+    : settings_(std::move(settings)),
+      paths_(std::move(paths)),
+      basemap_(std::make_shared<BasemapFile>(
+          QDir(paths_.dataDirectory)
+              .filePath(QStringLiteral("data/") + OfflineBasemapTileSource::defaultFileName()))) {}
 
 QString MapServiceFactory::tileCacheDirectory() const {
     if (paths_.cacheDirectory.isEmpty() || settings_.tileUrlTemplate.isEmpty()) return {};
@@ -39,9 +44,7 @@ std::unique_ptr<TileSource> MapServiceFactory::makeTileSource() const {
         case MapServiceSettings::MapSource::Offline:
             break;
     }
-    return std::make_unique<OfflineBasemapTileSource>(
-        QDir(paths_.dataDirectory)
-            .filePath(QStringLiteral("data/") + OfflineBasemapTileSource::defaultFileName()));
+    return std::make_unique<OfflineBasemapTileSource>(basemap_);
 }
 
 std::unique_ptr<AddressGeocoder> MapServiceFactory::makeGeocoder() const {

@@ -2,13 +2,15 @@
 // Builds the map services that MapServiceSettings chose: the tile source, the
 // geocoder and the position sensor. The caller owns what it gets (parent the
 // QObjects or keep the pointers). Nothing here touches the network or the
-// sensors yet; each service starts its work at its first use.
+// sensors yet; each service starts its work at its first use. Owns the offline
+// basemap's data file, which every offline tile source it makes shares.
 #include <QString>
 #include <memory>
 
 #include "map/services/MapServiceSettings.h"
 
 class AddressGeocoder;
+class BasemapFile;
 class PositionSensor;
 class TileSource;
 
@@ -35,4 +37,5 @@ public:
 private:
     MapServiceSettings settings_;
     Paths paths_;
+    std::shared_ptr<BasemapFile> basemap_;
 };

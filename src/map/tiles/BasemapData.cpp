@@ -1,9 +1,6 @@
 #include "map/tiles/BasemapData.h"
 
 #include <QFile>
-#include <QHash>
-#include <QMutex>
-#include <QMutexLocker>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -152,11 +149,7 @@ std::optional<BasemapData> BasemapData::fromBytes(const QByteArray& bytes, QStri
     return data;
 }
 
-std::shared_ptr<const BasemapData> BasemapData::shared(const QString& path, QString* error) {
-    static QMutex mutex;
-    static QHash<QString, std::weak_ptr<const BasemapData>> loaded;
-    QMutexLocker lock(&mutex);
-    if (auto existing = loaded.value(path).lock()) return existing;
+std::shared_ptr<const BasemapData> BasemapData::fromFile(const QString& path, QString* error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error) *error = QStringLiteral("cannot open %1: %2").arg(path, file.errorString());
@@ -168,7 +161,5 @@ std::shared_ptr<const BasemapData> BasemapData::shared(const QString& path, QStr
         if (error) *error = QStringLiteral("%1: %2").arg(path, reason);
         return nullptr;
     }
-    auto ptr = std::make_shared<const BasemapData>(std::move(*data));
-    loaded.insert(path, ptr);
-    return ptr;
+    return std::make_shared<const BasemapData>(std::move(*data));
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The vector data of the offline basemap (land, coast, borders, places), as
 // scripts/make-basemap.js writes it to basemap.bin, decoded once and then
-// only read: shared by every offline tile source and read by all render
-// threads at once without locks. Coordinates are Web Mercator world units,
+// only read: by all render threads at once without locks. Whoever loads it
+// owns it (a BasemapFile, held by the tile sources that draw from it); there
+// is no copy shared behind anyone's back. Coordinates are Web Mercator world units,
 // the world being the square [0, 1] x [0, 1] (x east, y south).
 // fromBytes() trusts nothing in its input: a damaged file is an error value.
 #include <QByteArray>
@@ -45,8 +46,7 @@ public:
 
     static std::optional<BasemapData> fromBytes(const QByteArray& bytes, QString* error = nullptr);
 
-    // Loads the file at the first call for a path and hands the same data to
-    // every later caller while anyone still holds it. Thread-safe; a failure
-    // comes back as null with the reason in *error.
-    static std::shared_ptr<const BasemapData> shared(const QString& path, QString* error = nullptr);
+    // Reads and decodes the file at `path`; each call loads it anew.
+    static std::shared_ptr<const BasemapData> fromFile(const QString& path,
+                                                       QString* error = nullptr);
 };

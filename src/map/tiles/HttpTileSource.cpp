@@ -1,28 +1,40 @@
 #include "map/tiles/HttpTileSource.h"
 
-#include <QMetaObject>
+#include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 
-#include "map/tiles/TileWorkQueue.h"
 #include "core/DebugLog.h"
+#include "map/network/HttpFetch.h"
+#include "map/tiles/TileImageDecoder.h"
+#include "map/tiles/TileWorkQueue.h"
 
-#ifndef TORVEL_VERSION
-#define TORVEL_VERSION "0"
-#endif
+namespace {
+HttpFetch::Policy policyOf(const HttpTileSource::Options& o) {
+    HttpFetch::Policy p;
+    p.transferTimeoutMs = o.transferTimeoutMs;
+    p.deadlineMs = o.deadlineMs;
+    p.maxBodyBytes = o.maxTileBytes;
+    return p;
+}
+}  // namespace
 
-HttpTileSource::HttpTileSource(const Options& options, QObject* parent)
+HttpTileSource::HttpTileSource(const Options& options, QNetworkAccessManager* network,
+                               QObject* parent)
     : TileSource(parent),
       options_(options),
-      memory_(std::max(1, options.memoryCacheTiles)),
+      ownNetwork_(network ? nullptr : std::make_unique<QNetworkAccessManager>()),
+      fetch_(new HttpFetch(network ? network : ownNetwork_.get(), policyOf(options), this)),
+      memory_(std::max<qsizetype>(1, options.memoryCacheBytes)),
       decoder_(new TileWorkQueue(2, this)) {
     options_.maxConnections = std::max(1, options_.maxConnections);
-    if (!options_.diskCacheDirectory.isEmpty()) {
-        auto* cache = new QNetworkDiskCache(&network_);
+    fetch_->setSecrets({options_.key});
+    QNetworkAccessManager* manager = network ? network : ownNetwork_.get();
+    if (!options_.diskCacheDirectory.isEmpty() && !manager->cache()) {
+        auto* cache = new QNetworkDiskCache(manager);
         cache->setCacheDirectory(options_.diskCacheDirectory);
         cache->setMaximumCacheSize(options_.diskCacheBytes);
-        network_.setCache(cache);
+        manager->setCache(cache);
     }
     connect(decoder_, &TileWorkQueue::finished, this, &HttpTileSource::onDecoded);
     qCDebug(lcTorvel) << "tiles: http" << tileUrl(TileKey{0, 0, 0}, false).toDisplayString()
@@ -32,16 +44,13 @@ HttpTileSource::HttpTileSource(const Options& options, QObject* parent)
 }
 
 HttpTileSource::~HttpTileSource() {
-    // Replies die with the network manager; make sure none reports to a
-    // half-destroyed source on the way.
-    for (auto it = transfers_.begin(); it != transfers_.end(); ++it) {
-        disconnect(it.key(), nullptr, this, nullptr);
-        it.key()->abort();
-    }
+    // The fetcher goes first, so no answer reaches a half-destroyed source
+    // and no reply outlives the manager it came from.
+    delete fetch_;
 }
 
 QByteArray HttpTileSource::userAgent() {
-    return QByteArrayLiteral("Torvel/" TORVEL_VERSION " (arrival alarm; Qt/" QT_VERSION_STR ")");
+    return HttpFetch::userAgent();
 }
 
 QUrl HttpTileSource::tileUrl(const TileKey& key, bool withKey) const {
@@ -76,77 +85,36 @@ void HttpTileSource::requestTile(const TileKey& key) {
 }
 
 void HttpTileSource::pump() {
-    while (transfers_.size() < options_.maxConnections && !waiting_.isEmpty())
+    while (fetch_->inFlight() < options_.maxConnections && !waiting_.isEmpty())
         startTransfer(waiting_.takeLast());
 }
 
 void HttpTileSource::startTransfer(const TileKey& key) {
     QNetworkRequest request(tileUrl(key));
-    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
-    request.setTransferTimeout(options_.transferTimeoutMs);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::PreferNetwork);  // a fresh cache entry wins
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, true);
-    QNetworkReply* reply = network_.get(request);
-    transfers_.insert(reply, Transfer{key, {}});
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid()) abortIfTooLarge(reply, length.toLongLong());
-    });
-    connect(reply, &QNetworkReply::downloadProgress, this,
-            [this, reply](qint64 received, qint64) { abortIfTooLarge(reply, received); });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
-}
-
-void HttpTileSource::abortIfTooLarge(QNetworkReply* reply, qint64 bytes) {
-    auto it = transfers_.find(reply);
-    if (it == transfers_.end() || bytes <= options_.maxTileBytes || !it->abortReason.isEmpty())
-        return;
-    it->abortReason = QStringLiteral("tile larger than %1 bytes").arg(options_.maxTileBytes);
-    reply->abort();  // emits finished, which reads the reason
-}
-
-void HttpTileSource::onFinished(QNetworkReply* reply) {
-    reply->deleteLater();
-    const Transfer transfer = transfers_.take(reply);
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (!transfer.abortReason.isEmpty()) {
-        fail(transfer.key, transfer.abortReason);
-    } else if (reply->error() != QNetworkReply::NoError) {
-        QString reason = reply->error() == QNetworkReply::OperationCanceledError
-                             ? QStringLiteral("timed out")
-                             : reply->errorString();
-        if (status != 0) reason = QStringLiteral("HTTP %1").arg(status);
-        // errorString() may quote the URL, and with it the key.
-        if (!options_.key.isEmpty()) {
-            reason.replace(options_.key, QStringLiteral("REDACTED"));
-            reason.replace(QString::fromUtf8(QUrl::toPercentEncoding(options_.key)),
-                           QStringLiteral("REDACTED"));
-        }
-        fail(transfer.key, reason);
-    } else {
-        QByteArray body = reply->readAll();
-        if (body.size() > options_.maxTileBytes) {
-            fail(transfer.key,
-                 QStringLiteral("tile larger than %1 bytes").arg(options_.maxTileBytes));
+    fetch_->get(request, [this, key](Result<HttpFetch::Answer> answer) {
+        if (!answer) {
+            fail(key, answer.error());
+        } else if (!answer->succeeded()) {
+            fail(key, answer->statusFailure());
         } else {
-            decoder_->run(transfer.key, [body = std::move(body)] {
-                QImage image;
-                if (!image.loadFromData(body)) return QImage();
-                return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            decoder_->run(key, [body = std::move(answer).value().body] {
+                return TileImageDecoder::decode(body);
             });
         }
-    }
-    pump();
+        pump();
+    });
 }
 
-void HttpTileSource::onDecoded(const TileKey& key, const QImage& image) {
-    if (image.isNull()) {
-        fail(key, QStringLiteral("not an image"));
+void HttpTileSource::onDecoded(const TileKey& key, const QImage& image, const QString& failure) {
+    if (!failure.isEmpty()) {
+        fail(key, failure);
         return;
     }
     pending_.remove(key);
-    memory_.insert(key, new QImage(image));
+    memory_.insert(key, new QImage(image), image.sizeInBytes());
     emit tileReady(key, image);
 }
 

@@ -1,13 +1,63 @@
 #include "map/tiles/MBTilesTileSource.h"
 
-#include <QMetaObject>
+#include <QMutex>
+#include <QMutexLocker>
+#include <vector>
 
-#include "map/tiles/TileWorkQueue.h"
 #include "core/DebugLog.h"
+#include "map/tiles/TileImageDecoder.h"
+#include "map/tiles/TileWorkQueue.h"
 
-MBTilesTileSource::MBTilesTileSource(const QString& path, QObject* parent)
-    : TileSource(parent), decoder_(new TileWorkQueue(2, this)) {
-    connect(decoder_, &TileWorkQueue::finished, this, &MBTilesTileSource::onDecoded);
+namespace {
+constexpr int kWorkers = 2;
+constexpr qsizetype kMemoryCacheBytes = 4 * 1024 * 1024;
+}  // namespace
+
+// The connections the workers read through: a job borrows an idle one (or
+// opens one) and gives it back, so there are never more than there are
+// workers and no connection is used by two threads at once. A job keeps this
+// alive while it runs.
+struct MBTilesTileSource::Readers {
+    QString path;
+    MBTilesReader::QueryBudget budget;
+    QMutex mutex;
+    std::vector<std::unique_ptr<MBTilesReader>> idle;
+
+    Result<QByteArray> read(const TileKey& key) {
+        std::unique_ptr<MBTilesReader> reader;
+        {
+            QMutexLocker lock(&mutex);
+            if (!idle.empty()) {
+                reader = std::move(idle.back());
+                idle.pop_back();
+            }
+        }
+        if (!reader) {
+            reader = std::make_unique<MBTilesReader>(budget);
+            if (!reader->openFile(path)) return Error{reader->errorString()};
+        }
+        std::optional<QByteArray> bytes = reader->tileData(key);
+        QString error = reader->errorString();
+        {
+            QMutexLocker lock(&mutex);
+            idle.push_back(std::move(reader));
+        }
+        if (bytes) return std::move(*bytes);
+        return Error{error.isEmpty() ? QStringLiteral("no tile %1 in the file").arg(key.toString())
+                                     : error};
+    }
+};
+
+MBTilesTileSource::MBTilesTileSource(const QString& path, MBTilesReader::QueryBudget budget,
+                                     QObject* parent)
+    : TileSource(parent),
+      reader_(budget),
+      readers_(std::make_shared<Readers>()),
+      memory_(kMemoryCacheBytes),
+      workers_(new TileWorkQueue(kWorkers, this)) {
+    readers_->path = path;
+    readers_->budget = budget;
+    connect(workers_, &TileWorkQueue::finished, this, &MBTilesTileSource::onDecoded);
     if (reader_.openFile(path))
         qCDebug(lcTorvel) << "tiles: mbtiles" << path << "zoom" << reader_.minZoom() << "to"
                           << reader_.maxZoom() << "format" << reader_.format();
@@ -26,30 +76,29 @@ void MBTilesTileSource::requestTile(const TileKey& key) {
         postFailure(key, reader_.errorString());
         return;
     }
+    if (!key.isValid()) {
+        postFailure(key, QStringLiteral("no such tile"));
+        return;
+    }
     if (const QImage* image = memory_.object(key)) {
         postReady(key, *image);
         return;
     }
     if (decoding_.contains(key)) return;
-    std::optional<QByteArray> bytes = reader_.tileData(key);
-    if (!bytes) {
-        postFailure(key, QStringLiteral("no tile %1 in the file").arg(key.toString()));
-        return;
-    }
     decoding_.insert(key);
-    decoder_->run(key, [bytes = std::move(*bytes)] {
-        QImage image;
-        if (!image.loadFromData(bytes)) return QImage();
-        return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    workers_->run(key, [readers = readers_, key]() -> Result<QImage> {
+        Result<QByteArray> bytes = readers->read(key);
+        if (!bytes) return Error{bytes.error()};
+        return TileImageDecoder::decode(*bytes);
     });
 }
 
-void MBTilesTileSource::onDecoded(const TileKey& key, const QImage& image) {
+void MBTilesTileSource::onDecoded(const TileKey& key, const QImage& image, const QString& failure) {
     decoding_.remove(key);
-    if (image.isNull()) {
-        emit tileFailed(key, QStringLiteral("not an image"));
+    if (!failure.isEmpty()) {
+        emit tileFailed(key, failure);
         return;
     }
-    memory_.insert(key, new QImage(image));
+    memory_.insert(key, new QImage(image), image.sizeInBytes());
     emit tileReady(key, image);
 }

@@ -1,11 +1,14 @@
 #pragma once
 // Tiles from a raster MBTiles file on the device: offline maps that someone
-// rendered beforehand. The file is opened once, read on the event thread
-// (a keyed lookup, quick) and each image decoded on a worker thread. A file
-// that cannot be used is logged once; every tile then fails with the reason.
-// Owns its reader, a small cache of decoded tiles and its worker queue.
+// rendered beforehand. The file is opened once on the event thread, to check
+// it and learn its zoom range; every tile is then read and decoded on a
+// worker thread, each worker with a read-only connection of its own, so a
+// slow or hostile file never stalls the interface. A file that cannot be used
+// is logged once; every tile then fails with the reason. Owns its readers, a
+// cache of decoded tiles bounded in bytes and its worker queue.
 #include <QCache>
 #include <QSet>
+#include <memory>
 
 #include "map/tiles/MBTilesReader.h"
 #include "map/tiles/TileSource.h"
@@ -15,7 +18,8 @@ class TileWorkQueue;
 class MBTilesTileSource : public TileSource {
     Q_OBJECT
 public:
-    explicit MBTilesTileSource(const QString& path, QObject* parent = nullptr);
+    explicit MBTilesTileSource(const QString& path, MBTilesReader::QueryBudget budget = {},
+                               QObject* parent = nullptr);
     ~MBTilesTileSource() override;
 
     void requestTile(const TileKey& key) override;
@@ -25,10 +29,12 @@ public:
     QString errorString() const { return reader_.errorString(); }
 
 private:
-    void onDecoded(const TileKey& key, const QImage& image);
+    struct Readers;
+    void onDecoded(const TileKey& key, const QImage& image, const QString& failure);
 
-    MBTilesReader reader_;
-    QCache<TileKey, QImage> memory_{128};
+    MBTilesReader reader_;  // the event thread's: metadata only
+    std::shared_ptr<Readers> readers_;
+    QCache<TileKey, QImage> memory_;
     QSet<TileKey> decoding_;
-    TileWorkQueue* decoder_;
+    TileWorkQueue* workers_;
 };

@@ -1,42 +1,31 @@
 #include "map/tiles/OfflineBasemapTileSource.h"
 
-#include <QMetaObject>
 #include <QThread>
-#include <mutex>
 
-#include "map/tiles/BasemapData.h"
+#include "core/DebugLog.h"
+#include "map/tiles/BasemapFile.h"
 #include "map/tiles/BasemapRenderer.h"
 #include "map/tiles/TileWorkQueue.h"
-#include "core/DebugLog.h"
 
-// What the render jobs share with the source; a job keeps it alive while it runs.
-struct OfflineBasemapTileSource::Shared {
-    QString path;
-    std::once_flag once;
-    std::shared_ptr<const BasemapData> data;
-    QString error;  // written inside the once, read after it
+namespace {
+constexpr qsizetype kMemoryCacheBytes = 4 * 1024 * 1024;
+}  // namespace
 
-    const BasemapData* get() {
-        std::call_once(once, [this] {
-            if (!data) data = BasemapData::shared(path, &error);
-        });
-        return data.get();
-    }
-};
-
-OfflineBasemapTileSource::OfflineBasemapTileSource(const QString& dataFile, QObject* parent)
+OfflineBasemapTileSource::OfflineBasemapTileSource(std::shared_ptr<BasemapFile> file,
+                                                   QObject* parent)
     : TileSource(parent),
-      shared_(std::make_shared<Shared>()),
+      file_(std::move(file)),
+      memory_(kMemoryCacheBytes),
       workers_(new TileWorkQueue(std::max(1, QThread::idealThreadCount() - 1), this)) {
-    shared_->path = dataFile;
     connect(workers_, &TileWorkQueue::finished, this, &OfflineBasemapTileSource::onDrawn);
 }
 
+OfflineBasemapTileSource::OfflineBasemapTileSource(const QString& dataFile, QObject* parent)
+    : OfflineBasemapTileSource(std::make_shared<BasemapFile>(dataFile), parent) {}
+
 OfflineBasemapTileSource::OfflineBasemapTileSource(std::shared_ptr<const BasemapData> data,
                                                    QObject* parent)
-    : OfflineBasemapTileSource(QString(), parent) {
-    shared_->data = std::move(data);
-}
+    : OfflineBasemapTileSource(std::make_shared<BasemapFile>(std::move(data)), parent) {}
 
 OfflineBasemapTileSource::~OfflineBasemapTileSource() = default;
 
@@ -51,22 +40,23 @@ void OfflineBasemapTileSource::requestTile(const TileKey& key) {
     }
     if (drawing_.contains(key)) return;
     drawing_.insert(key);
-    workers_->run(key, [shared = shared_, key] {
-        const BasemapData* data = shared->get();
-        return data ? BasemapRenderer::render(*data, key) : QImage();
+    workers_->run(key, [file = file_, key]() -> Result<QImage> {
+        const BasemapData* data = file->data();
+        if (!data) return Error{QStringLiteral("basemap data unavailable: %1").arg(file->error())};
+        return BasemapRenderer::render(*data, key);
     });
 }
 
-void OfflineBasemapTileSource::onDrawn(const TileKey& key, const QImage& image) {
+void OfflineBasemapTileSource::onDrawn(const TileKey& key, const QImage& image,
+                                       const QString& failure) {
     drawing_.remove(key);
-    if (image.isNull()) {
+    if (!failure.isEmpty()) {
         // Every job after a failed load fails alike; say why once.
-        if (!failureLogged_)
-            qCWarning(lcTorvel) << "tiles: offline basemap unavailable:" << shared_->error;
+        if (!failureLogged_) qCWarning(lcTorvel) << "tiles: offline" << failure;
         failureLogged_ = true;
-        emit tileFailed(key, QStringLiteral("basemap data unavailable: %1").arg(shared_->error));
+        emit tileFailed(key, failure);
         return;
     }
-    memory_.insert(key, new QImage(image));
+    memory_.insert(key, new QImage(image), image.sizeInBytes());
     emit tileReady(key, image);
 }

@@ -1,6 +1,12 @@
 #include "map/tiles/TileSource.h"
 
-TileSource::TileSource(QObject* parent) : QObject(parent) {}
+#include "map/tiles/TileImageDecoder.h"
+
+TileSource::TileSource(QObject* parent) : QObject(parent) {
+    // Before any worker decodes a tile: a backstop for images whose header
+    // does not tell their size.
+    TileImageDecoder::limitAllocations();
+}
 
 TileSource::~TileSource() = default;
 

@@ -21,9 +21,13 @@ void TileWorkQueue::run(const TileKey& key, Job job) {
     sequence_ = (sequence_ + 1) & 0x3FFFFFFF;
     pool_.start(
         [this, key, job = std::move(job)] {
-            const QImage image = job();
+            Result<QImage> made = job();
+            QImage image = made ? std::move(made).value() : QImage();
+            QString failure = made ? QString() : made.error();
+            if (failure.isEmpty() && image.isNull()) failure = QStringLiteral("no image");
             QMetaObject::invokeMethod(
-                this, [this, key, image] { emit finished(key, image); }, Qt::QueuedConnection);
+                this, [this, key, image, failure] { emit finished(key, image, failure); },
+                Qt::QueuedConnection);
         },
         sequence_);
 }

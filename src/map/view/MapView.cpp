@@ -4,58 +4,44 @@
 #include <algorithm>
 #include <cmath>
 
-#include "map/view/MapOverlay.h"
-#include "map/tiles/TileSource.h"
-#include "map/geometry/WebMercator.h"
 #include "core/DebugLog.h"
+#include "map/geometry/WebMercator.h"
+#include "map/tiles/TileSource.h"
+#include "map/view/MapOverlay.h"
 #include "stage/InputEvents.h"
 #include "stage/Runtime.h"
 
 const QString MapView::READY = QStringLiteral("mapReady");
 
 namespace {
-const QColor kBackground(0xE6, 0xE4, 0xE0);
-// How far up the pyramid a missing tile looks for a stand-in: beyond that the
-// parent is too blurred to be worth drawing.
-constexpr int kAncestorLevels = 6;
-constexpr int kFailedMemory = 2000;
-
 qint64 now() {
     Runtime* rt = Runtime::currentOrNull();
     return rt ? rt->scheduler().now() : 0;
 }
-
-int wrapColumn(int x, int n) {
-    return ((x % n) + n) % n;
-}
 }  // namespace
 
-MapView::MapView(TileSource* source) : source_(source) {
+MapView::MapView(TileSource* source) : tiles_(source, now) {
     setName(QStringLiteral("map"));
     addChild(&clip_);
     addChild(&overlays_);
     setMask(&clip_);
-    if (source) {
-        deepestLevel_ = std::max(0, source->maxZoom());
-        QObject::connect(source, &TileSource::tileReady, &receiver_,
-                         [this](const TileKey& k, const QImage& i) { onTileReady(k, i); });
-        QObject::connect(source, &TileSource::tileFailed, &receiver_,
-                         [this](const TileKey& k, const QString&) { onTileFailed(k); });
-    }
+    tiles_.onAnswer = [this](const TileKey& key, bool arrived) { onTileAnswer(key, arrived); };
     addEventListener(Event::ADDED_TO_STAGE, [this](Event&) {
         if (!started_) start();
     });
     addEventListener(Event::REMOVED_FROM_STAGE, [this](Event&) { endPress(); });
-    // Registered before anyone else can listen, so a swallowed click reaches no one.
     addEventListener(PointerEvent::MOUSE_DOWN, [this](Event& e) { onPress(e); });
-    addEventListener(PointerEvent::CLICK, [this](Event& e) { onClick(e); });
-    addEventListener(PointerEvent::DOUBLE_CLICK, [this](Event& e) { onDoubleClick(e); });
+    // Registered before anyone else can listen, so the release of a pan is no
+    // tap on the map for anyone.
+    addEventListener(PointerEvent::CLICK, [](Event& e) {
+        auto* pointer = dynamic_cast<PointerEvent*>(&e);
+        if (pointer && pointer->isDrag()) e.stopImmediatePropagation();
+    });
 }
 
 MapView::~MapView() {
     endPress();
     stopZoomAnimation();
-    if (source_) QObject::disconnect(source_, nullptr, &receiver_, nullptr);
 }
 
 bool MapView::refuse(const char* operation) const {
@@ -99,15 +85,11 @@ void MapView::setSize(double width, double height) {
     cameraChanged();
 }
 
-int MapView::tileLevel(double zoom) const {
-    return std::clamp(int(std::lround(zoom)), 0, deepestLevel_);
-}
-
 // ---- loading
 
 void MapView::start() {
     started_ = true;
-    if (!source_) {
+    if (!tiles_.hasSource()) {
         qCWarning(lcTorvel) << "map: no tile source; the map cannot load";
         return;
     }
@@ -120,65 +102,23 @@ void MapView::becomeReady() {
     dispatchEvent(e);
 }
 
-void MapView::onTileReady(const TileKey& key, const QImage& image) {
-    // The source may serve other views too: only answers to this view's asks count.
-    if (!pending_.remove(key)) return;
-    if (image.isNull()) {
-        noteFailure(key);
-        return;
-    }
-    failedAt_.remove(key);
-    tiles_.insert(key, image);
-    if (isShown(key)) invalidateContent();
-    if (!ready_) becomeReady();
-}
-
-void MapView::onTileFailed(const TileKey& key) {
-    if (!pending_.remove(key)) return;
-    noteFailure(key);
-}
-
-void MapView::noteFailure(const TileKey& key) {
-    if (failedAt_.size() > kFailedMemory) failedAt_.clear();
-    failedAt_.insert(key, now());
+void MapView::onTileAnswer(const TileKey& key, bool arrived) {
+    if (arrived && tiles_.isShown(key, camera_)) invalidateContent();
     if (!ready_) becomeReady();
 }
 
 void MapView::requestVisibleTiles() {
-    if (!started_ || !source_) return;
+    if (!started_) return;
     // Ask for where the view is going, not for the levels a zoom passes through.
     MapCamera target = camera_;
     target.zoom = targetZoom_;
-    const TileRange range = target.tiles(tileLevel(targetZoom_), kTileMargin);
-    const int n = 1 << range.level;
-    const qint64 t = now();
-    for (int y = range.y0; y <= range.y1; ++y) {
-        for (int x = range.x0; x <= range.x1; ++x) {
-            const TileKey key{range.level, wrapColumn(x, n), y};
-            if (tiles_.find(key) || pending_.contains(key)) continue;
-            auto failed = failedAt_.constFind(key);
-            if (failed != failedAt_.cend() && t - *failed < kRetryFailedMs) continue;
-            pending_.insert(key);
-            source_->requestTile(key);
-        }
-    }
-}
-
-bool MapView::isShown(const TileKey& key) const {
-    const int level = tileLevel(camera_.zoom);
-    if (key.z < level - kAncestorLevels || key.z > level + 1) return false;
-    const double n = std::exp2(key.z);
-    const QRectF tile(key.x / n, key.y / n, 1 / n, 1 / n);
-    const QRectF area = camera_.worldArea();
-    for (double shift : {-1.0, 0.0, 1.0})
-        if (tile.translated(shift, 0).intersects(area)) return true;
-    return false;
+    tiles_.request(target);
 }
 
 // ---- camera
 
 void MapView::cameraChanged() {
-    for (DisplayObject* child : overlays_.children()) static_cast<MapOverlay*>(child)->place(*this);
+    overlays_.placeAll(*this);
     requestVisibleTiles();
     invalidateContent();
 }
@@ -266,33 +206,22 @@ bool MapView::setContinuousZoom(bool on) {
 
 bool MapView::addOverlay(MapOverlay* overlay) {
     if (!ready_) return refuse("addOverlay");
-    if (!overlay) {
-        qCWarning(lcTorvel) << "map: addOverlay refused a null overlay";
-        return false;
-    }
-    if (overlay->parent() == &overlays_) return true;
-    if (!overlays_.addChild(overlay)) return false;
-    overlay->place(*this);
-    return true;
+    return overlays_.add(overlay, *this);
 }
 
 bool MapView::removeOverlay(MapOverlay* overlay) {
     if (!ready_) return refuse("removeOverlay");
-    if (!hasOverlay(overlay)) {
-        qCWarning(lcTorvel) << "map: removeOverlay of an overlay that is not shown";
-        return false;
-    }
-    return overlays_.removeChild(overlay);
+    return overlays_.remove(overlay);
 }
 
 bool MapView::clearOverlays() {
     if (!ready_) return refuse("clearOverlays");
-    overlays_.removeChildren();
+    overlays_.clear();
     return true;
 }
 
 bool MapView::hasOverlay(const MapOverlay* overlay) const {
-    return overlay && overlay->parent() == &overlays_;
+    return overlays_.has(overlay);
 }
 
 // ---- pan
@@ -300,7 +229,6 @@ bool MapView::hasOverlay(const MapOverlay* overlay) const {
 void MapView::onPress(Event& e) {
     auto* pointer = dynamic_cast<PointerEvent*>(&e);
     Stage* s = stage();
-    swallowClick_ = false;
     endPress();
     if (!ready_ || !pointer || !s) return;
     press_.active = true;
@@ -310,29 +238,20 @@ void MapView::onPress(Event& e) {
     // On the stage, so the pan goes on when the finger leaves the view.
     press_.move =
         s->addEventListener(PointerEvent::MOUSE_MOVE, [this](Event& m) { onStageMove(m); });
-    press_.release =
-        s->addEventListener(PointerEvent::MOUSE_UP, [this](Event&) { onStageRelease(); });
+    press_.release = s->addEventListener(PointerEvent::MOUSE_UP, [this](Event&) { endPress(); });
 }
 
 void MapView::onStageMove(Event& e) {
     auto* pointer = dynamic_cast<PointerEvent*>(&e);
     if (!pointer || !press_.active) return;
+    // The stage says when the press stops being a tap.
+    if (!press_.panning && !pointer->isDrag()) return;
+    press_.panning = true;
     const QPointF moved = globalToLocal(pointer->stagePosition()) - press_.from;
-    if (!press_.panning) {
-        if (std::hypot(moved.x(), moved.y()) < kPanThreshold) return;
-        press_.panning = true;
-    }
     // The point first pressed stays under the finger.
     const QPointF before = camera_.centre;
     camera_.setCentre(press_.centre - moved / camera_.worldUnits());
     if (camera_.centre != before) cameraChanged();
-}
-
-void MapView::onStageRelease() {
-    const bool panned = press_.panning;
-    endPress();
-    // The release of a pan is not a tap on the map.
-    if (panned) swallowClick_ = true;
 }
 
 void MapView::endPress() {
@@ -343,119 +262,13 @@ void MapView::endPress() {
     press_ = {};
 }
 
-void MapView::onClick(Event& e) {
-    if (swallowClick_) {
-        swallowClick_ = false;
-        swallowedClickAt_ = now();
-        e.stopImmediatePropagation();
-        return;
-    }
-    // The stage paired this tap's predecessor with the end of a pan, so it
-    // cannot see that the two taps make a double click: say it here.
-    if (firstTapAt_ >= 0 && now() - firstTapAt_ <= Stage::kDoubleClickMs) {
-        firstTapAt_ = -1;
-        auto* pointer = dynamic_cast<PointerEvent*>(&e);
-        if (!pointer || !e.target()) return;
-        PointerEvent twice(PointerEvent::DOUBLE_CLICK, pointer->stagePosition());
-        e.target()->dispatchEvent(twice);
-    }
-}
-
-void MapView::onDoubleClick(Event& e) {
-    // Its first click was the end of a pan; its second may be a first tap.
-    if (swallowedClickAt_ < 0 || now() - swallowedClickAt_ > Stage::kDoubleClickMs) return;
-    swallowedClickAt_ = -1;
-    firstTapAt_ = now();
-    e.stopImmediatePropagation();
-}
-
 // ---- drawing
 
 void MapView::paintContent(QPainter& painter) const {
-    const QRectF box = contentBounds();
-    if (box.isEmpty()) return;
-    painter.fillRect(box, kBackground);
-    if (!started_) return;
-
-    const int level = tileLevel(camera_.zoom);
-    const TileRange range = camera_.tiles(level);
-    const int n = 1 << level;
-    const double world = camera_.worldUnits();
-    const QPointF c = camera_.centre;
-    const QSizeF size = camera_.size;
-    const auto edgeX = [&](int x) { return size.width() / 2 + (double(x) / n - c.x()) * world; };
-    const auto edgeY = [&](int y) { return size.height() / 2 + (double(y) / n - c.y()) * world; };
-
-    // Tiles go through device pixels with whole-pixel edges shared by
-    // neighbours, so no hairline of background shows between them.
-    const QTransform device = painter.worldTransform();
-    const bool snap = device.type() <= QTransform::TxScale;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    if (snap) painter.setWorldTransform(QTransform());
-    const auto place = [&](double left, double top, double right, double bottom) {
-        if (!snap) return QRectF(QPointF(left, top), QPointF(right, bottom));
-        const QPointF a = device.map(QPointF(left, top)), b = device.map(QPointF(right, bottom));
-        return QRectF(QPointF(std::round(a.x()), std::round(a.y())),
-                      QPointF(std::round(b.x()), std::round(b.y())));
-    };
-    // Snapped edges make tiles differ by a pixel: the copies take the larger
-    // size and each next tile covers the overlap.
-    const double tileUnits = world / n;
-    const QSize blitSize = snap && !zoomTween_
-                               ? QSize(int(std::ceil(tileUnits * device.m11() - 1e-6)),
-                                       int(std::ceil(tileUnits * device.m22() - 1e-6)))
-                               : QSize();
-    for (int y = range.y0; y <= range.y1; ++y) {
-        const double top = edgeY(y), bottom = edgeY(y + 1);
-        for (int x = range.x0; x <= range.x1; ++x) {
-            const TileKey key{level, wrapColumn(x, n), y};
-            drawTile(painter, key, place(edgeX(x), top, edgeX(x + 1), bottom), blitSize);
-        }
-    }
-    scaled_.endFrame();
-    painter.restore();
-}
-
-void MapView::drawTile(QPainter& painter, const TileKey& key, const QRectF& target,
-                       QSize blitSize) const {
-    if (const QImage* image = tiles_.find(key)) {
-        if (blitSize.isEmpty() || blitSize == image->size()) {
-            painter.drawImage(target, *image);
-        } else {
-            const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(target.topLeft(), scaled_.get(key, *image, blitSize, smooth));
-        }
+    if (contentBounds().isEmpty()) return;
+    if (!started_) {
+        painter.fillRect(contentBounds(), QColor(0xE6, 0xE4, 0xE0));
         return;
     }
-    if (drawFromAncestor(painter, key, target)) return;
-    drawFromChildren(painter, key, target);
-}
-
-bool MapView::drawFromAncestor(QPainter& painter, const TileKey& key, const QRectF& target) const {
-    for (int up = 1; up <= std::min(key.z, kAncestorLevels); ++up) {
-        const QImage* image = tiles_.find({key.z - up, key.x >> up, key.y >> up});
-        if (!image) continue;
-        const double part = double(image->width()) / (1 << up);
-        const int mask = (1 << up) - 1;
-        painter.drawImage(target, *image,
-                          QRectF((key.x & mask) * part, (key.y & mask) * part, part, part));
-        return true;
-    }
-    return false;
-}
-
-bool MapView::drawFromChildren(QPainter& painter, const TileKey& key, const QRectF& target) const {
-    if (key.z + 1 > deepestLevel_) return false;
-    bool any = false;
-    const double w = target.width() / 2, h = target.height() / 2;
-    for (int dy = 0; dy < 2; ++dy) {
-        for (int dx = 0; dx < 2; ++dx) {
-            const QImage* image = tiles_.find({key.z + 1, key.x * 2 + dx, key.y * 2 + dy});
-            if (!image) continue;
-            painter.drawImage(QRectF(target.left() + dx * w, target.top() + dy * h, w, h), *image);
-            any = true;
-        }
-    }
-    return any;
+    tiles_.paint(painter, camera_, zoomTween_ != 0);
 }

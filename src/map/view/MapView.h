@@ -4,28 +4,24 @@
 // tiles), a centre and a zoom, overlays (markers, stretched images) placed
 // from geographic coordinates, and one-finger pan. Double clicks and pinch
 // gestures pass through the view unchanged, so whoever owns it listens for
-// them on the view and decides what they do.
+// them on the view and decides what they do; the click that ends a pan (a
+// drag, as the stage decides) stops at the view.
 //
 // The first attachment under the stage starts loading; the first answer of
 // the source (a tile or a failure) makes the view ready, announced once with
 // READY. Until then every map operation fails: it answers false (or no value)
 // and writes a warning to the debug log.
 //
-// Drawing: the tiles of the visible area, clipped to the view's rectangle,
-// over a neutral background where a tile is missing; while a zoom level
-// loads, scaled tiles of the levels around it stand in. Only the visible
-// tiles and a small margin are asked for, and a bounded number are kept.
-// One view unit is one tile pixel at the current zoom. Event thread only.
-#include <QObject>
-#include <QPointer>
-#include <QSet>
+// The view is the camera (MapCamera: centre, zoom, size), the tile layer
+// (MapTileLayer: asking, keeping and drawing tiles) and the overlay layer
+// (MapOverlayLayer), clipped to the view's rectangle. One view unit is one
+// tile pixel at the current zoom. Event thread only.
 #include <optional>
 
 #include "map/geometry/GeoPoint.h"
 #include "map/view/MapCamera.h"
-#include "map/view/ScaledTiles.h"
-#include "map/view/TileCache.h"
-#include "map/geometry/TileKey.h"
+#include "map/view/MapOverlayLayer.h"
+#include "map/view/MapTileLayer.h"
 #include "stage/Animator.h"
 #include "stage/DisplayContainer.h"
 #include "stage/Shape.h"
@@ -40,10 +36,9 @@ public:
     static constexpr double kMinZoom = 0.0;
     static constexpr double kMaxZoom = 20.0;
     static constexpr double kZoomSeconds = 0.3;
-    static constexpr double kPanThreshold = 6.0;  // units a press moves before it pans
-    static constexpr double kTileMargin = 64.0;   // units asked for beyond each edge
-    static constexpr int kDefaultTileLimit = 300;
-    static constexpr qint64 kRetryFailedMs = 30000;
+    static constexpr double kTileMargin = MapTileLayer::kTileMargin;
+    static constexpr int kDefaultTileLimit = MapTileLayer::kDefaultTileLimit;
+    static constexpr qint64 kRetryFailedMs = MapTileLayer::kRetryFailedMs;
 
     explicit MapView(TileSource* source);
     ~MapView() override;
@@ -80,7 +75,7 @@ public:
     bool removeOverlay(MapOverlay* overlay);
     bool clearOverlays();
     bool hasOverlay(const MapOverlay* overlay) const;
-    int overlayCount() const { return overlays_.numChildren(); }
+    int overlayCount() const { return overlays_.count(); }
 
     // Readable at any time, for overlays, tests and tools.
     GeoPoint center() const { return MapCamera::fromWorld(camera_.centre); }
@@ -90,11 +85,11 @@ public:
     GeoPoint fromLocal(QPointF local) const { return camera_.fromLocal(local); }
 
     // The tile level drawn (and asked for) at a zoom.
-    int tileLevel(double zoom) const;
-    int tileLimit() const { return tiles_.capacity(); }
-    void setTileLimit(int tiles) { tiles_.setCapacity(tiles); }
-    int cachedTileCount() const { return tiles_.size(); }
-    int pendingTileCount() const { return int(pending_.size()); }
+    int tileLevel(double zoom) const { return tiles_.tileLevel(zoom); }
+    int tileLimit() const { return tiles_.tileLimit(); }
+    void setTileLimit(int tiles) { tiles_.setTileLimit(tiles); }
+    int cachedTileCount() const { return tiles_.cachedTileCount(); }
+    int pendingTileCount() const { return tiles_.pendingTileCount(); }
 
     double width() const override { return viewWidth() * scaleX(); }
     double height() const override { return viewHeight() * scaleY(); }
@@ -110,50 +105,30 @@ private:
     bool refuseSetting(const char* setting) const;
     void start();
     void becomeReady();
-    void onTileReady(const TileKey& key, const QImage& image);
-    void onTileFailed(const TileKey& key);
-    void noteFailure(const TileKey& key);
+    void onTileAnswer(const TileKey& key, bool arrived);
     void requestVisibleTiles();
-    bool isShown(const TileKey& key) const;
     void cameraChanged();
     void applyZoom(double zoom);
     void stopZoomAnimation();
 
     void onPress(Event& e);
     void onStageMove(Event& e);
-    void onStageRelease();
     void endPress();
-    void onClick(Event& e);
-    void onDoubleClick(Event& e);
 
-    // `blitSize`: the device size of a tile while the zoom holds still; empty
-    // while it glides (each frame a new size, so nothing worth keeping).
-    void drawTile(QPainter& painter, const TileKey& key, const QRectF& target,
-                  QSize blitSize) const;
-    bool drawFromAncestor(QPainter& painter, const TileKey& key, const QRectF& target) const;
-    bool drawFromChildren(QPainter& painter, const TileKey& key, const QRectF& target) const;
-
-    QPointer<TileSource> source_;
-    QObject receiver_;  // ties the source's signals to the view's lifetime
     QString siteAddress_;
     QString key_;
     bool sensor_ = false;
     bool started_ = false;
     bool ready_ = false;
     bool continuousZoom_ = false;
-    int deepestLevel_ = 0;  // of the source, kept should the source go first
 
     MapCamera camera_;
     double targetZoom_ = 1.0;
     Animator::TweenId zoomTween_ = 0;
 
-    mutable TileCache tiles_{kDefaultTileLimit};
-    mutable ScaledTiles scaled_;
-    QSet<TileKey> pending_;
-    QHash<TileKey, qint64> failedAt_;
-
+    MapTileLayer tiles_;
     Shape clip_;
-    DisplayContainer overlays_;
+    MapOverlayLayer overlays_;
 
     struct Press {
         bool active = false;
@@ -163,7 +138,4 @@ private:
         Stage* stage = nullptr;
         ListenerId move = 0, release = 0;
     } press_;
-    bool swallowClick_ = false;
-    qint64 swallowedClickAt_ = -1;
-    qint64 firstTapAt_ = -1;
 };

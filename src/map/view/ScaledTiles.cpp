@@ -1,5 +1,8 @@
 #include "map/view/ScaledTiles.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 // Frames a copy outlives its last use: a pan that turns back finds it again.
 constexpr quint64 kKeepFrames = 30;
@@ -29,6 +32,28 @@ void ScaledTiles::endFrame() {
         for (auto it = entries_.begin(); it != entries_.end();)
             it = frame_ - it->frame > kKeepFrames ? entries_.erase(it) : std::next(it);
     }
+    dropOldestBeyondBytes();
     usedThisFrame_ = 0;
     ++frame_;
+}
+
+qsizetype ScaledTiles::bytes() const {
+    qsizetype total = 0;
+    for (const Entry& e : entries_) total += e.image.sizeInBytes();
+    return total;
+}
+
+void ScaledTiles::dropOldestBeyondBytes() {
+    qsizetype total = bytes();
+    if (total <= maxBytes_) return;
+    std::vector<std::pair<quint64, TileKey>> older;
+    for (auto it = entries_.cbegin(); it != entries_.cend(); ++it)
+        if (it->frame != frame_) older.emplace_back(it->frame, it.key());
+    std::sort(older.begin(), older.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [frame, key] : older) {
+        if (total <= maxBytes_) break;
+        total -= entries_.value(key).image.sizeInBytes();
+        entries_.remove(key);
+    }
 }

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+TileCache::TileCache(int capacity, qsizetype maxBytes)
+    : capacity_(std::max(1, capacity)), maxBytes_(std::max<qsizetype>(1, maxBytes)) {
+    applyBound();
+}
+
 const QImage* TileCache::find(const TileKey& key) {
-    auto it = entries_.find(key);
-    if (it == entries_.end()) return nullptr;
-    it->used = ++clock_;
-    return &it->image;
+    return entries_.object(key);
 }
 
 void TileCache::insert(const TileKey& key, QImage image) {
@@ -14,21 +16,20 @@ void TileCache::insert(const TileKey& key, QImage image) {
     const QImage::Format fast =
         image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     if (image.format() != fast) image = image.convertToFormat(fast);
-    entries_.insert(key, Entry{std::move(image), ++clock_});
-    evict();
+    const qsizetype cost = std::max<qsizetype>(1, image.sizeInBytes());
+    entries_.insert(key, new QImage(std::move(image)), cost);
 }
 
 void TileCache::setCapacity(int capacity) {
     capacity_ = std::max(1, capacity);
-    evict();
+    applyBound();
 }
 
-void TileCache::evict() {
-    // A scan per eviction is cheap next to decoding the tile that caused it.
-    while (entries_.size() > capacity_) {
-        auto oldest = entries_.begin();
-        for (auto it = entries_.begin(); it != entries_.end(); ++it)
-            if (it->used < oldest->used) oldest = it;
-        entries_.erase(oldest);
-    }
+void TileCache::setMaxBytes(qsizetype bytes) {
+    maxBytes_ = std::max<qsizetype>(1, bytes);
+    applyBound();
+}
+
+void TileCache::applyBound() {
+    entries_.setMaxCost(std::min(qsizetype(capacity_) * kTileBytes, maxBytes_));
 }

@@ -4,13 +4,13 @@
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QMediaDevices>
-#include <QTimer>
 
 #include "core/DebugLog.h"
 #include "stage/sound/GainLimiter.h"
 #include "stage/sound/LoopingPcmDevice.h"
 
-QtSoundOutput::QtSoundOutput(QObject* parent) : QObject(parent) {}
+QtSoundOutput::QtSoundOutput(Scheduler& scheduler, QObject* parent)
+    : QObject(parent), drain_(scheduler) {}
 
 QtSoundOutput::~QtSoundOutput() {
     // Sinks go first: each still reads from its device until it is stopped.
@@ -75,14 +75,12 @@ void QtSoundOutput::onStateChanged(int channel, QAudio::State state) {
     auto it = playbacks_.find(channel);
     if (it == playbacks_.end()) return;
     Playback& playback = it->second;
-    if (state == QAudio::IdleState && playback.device->atEnd() && !playback.draining) {
+    if (state == QAudio::IdleState && playback.device->atEnd()) {
         // The last bytes are still in the device's buffer; stopping now would cut
         // them off, so wait for the buffer to play out.
-        playback.draining = true;
         const qint64 bufferedUs =
             playback.sink->format().durationForBytes(int(playback.sink->bufferSize()));
-        const int waitMs = int(bufferedUs / 1000) + 50;
-        QTimer::singleShot(waitMs, this, [this, channel] { release(channel); });
+        drain_.start(channel, bufferedUs, [this, channel] { release(channel); });
     } else if (state == QAudio::StoppedState && playback.sink->error() != QAudio::NoError) {
         qCWarning(lcTorvel) << "sound: playback failed with audio error"
                             << int(playback.sink->error()) << playback.path;
@@ -96,6 +94,7 @@ void QtSoundOutput::release(int channel) {
     if (it == playbacks_.end()) return;
     Playback playback = it->second;
     playbacks_.erase(it);
+    drain_.cancel(channel);
     playback.sink->disconnect(this);
     playback.sink->stop();
     playback.sink->deleteLater();

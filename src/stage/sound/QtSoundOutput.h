@@ -3,20 +3,24 @@
 // in pull mode by a LoopingPcmDevice that repeats the PCM with the gain applied and
 // then ends. The sink's own volume stays at 1, since Qt cannot go above it; the gain
 // lives in the samples. Where there is no audio device it says so once in the debug
-// log and plays nothing. Owns its sinks and devices; GUI thread only, never blocks.
+// log and plays nothing. The last bytes of a sound drain on the Scheduler's clock,
+// which must outlive the output. Owns its sinks and devices; GUI thread only,
+// never blocks.
 #include <QAudio>
 #include <QObject>
 #include <map>
 
+#include "stage/sound/PlaybackDrain.h"
 #include "stage/sound/SoundOutput.h"
 
 class QAudioSink;
+class Scheduler;
 class LoopingPcmDevice;
 
 class QtSoundOutput final : public QObject, public SoundOutput {
     Q_OBJECT
 public:
-    explicit QtSoundOutput(QObject* parent = nullptr);
+    explicit QtSoundOutput(Scheduler& scheduler, QObject* parent = nullptr);
     ~QtSoundOutput() override;
 
     // Whether the platform offers an audio output right now.
@@ -32,13 +36,13 @@ private:
         QString path;
         QAudioSink* sink = nullptr;
         LoopingPcmDevice* device = nullptr;
-        bool draining = false;
     };
 
     void onStateChanged(int channel, QAudio::State state);
     void release(int channel);
 
     std::map<int, Playback> playbacks_;
+    PlaybackDrain drain_;
     int nextChannel_ = 1;
     bool warnedNoDevice_ = false;
 };

@@ -1,8 +1,9 @@
 #pragma once
 // A geocoder for app tests: records every text it is asked for and answers from
-// a table (text to results, or a failure) on the next turn of the Runtime's
-// scheduler. A text missing from the table gets no answer until answer() or
-// fail() is called, as a slow service would.
+// a table (text to results, or a failure) through the same delivery as the
+// real geocoders (the next turn of the Runtime's scheduler). A text missing
+// from the table gets no answer until answer() or fail() is called, as a slow
+// service would; that answer too arrives at the scheduler's next turn.
 #include <QHash>
 #include <QStringList>
 #include <optional>
@@ -17,7 +18,7 @@ public:
         answers_[text] = results;
     }
     void setFailure(const QString& text) { failures_ << text; }
-    // Answers the oldest unanswered request now.
+    // Answers the oldest unanswered request, at the scheduler's next turn.
     void answer(const QList<GeocodeResult>& results);
     void fail(const QString& reason = QStringLiteral("scripted failure"));
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <optional>
 
-#include "map/support/LoopbackHttpServer.h"
 #include "map/geocoding/NominatimGeocoder.h"
+#include "map/support/LoopbackHttpServer.h"
 #include "support/LogCapture.h"
 #include "support/TestFiles.h"
 
@@ -181,7 +181,8 @@ TEST_F(NominatimGeocoderTest, TextsArriveAtTheServerExactly) {
         ASSERT_EQ(server.requests().size(), 1) << text.toStdString();
         EXPECT_EQ(sentText().toStdString(), text.toStdString());
         // A text cannot smuggle in parameters of its own.
-        EXPECT_EQ(server.requests().at(0).query().queryItems().size(), 3) << text.toStdString();
+        EXPECT_EQ(server.requests().at(0).query().queryItems().size(), 4)  // q, format, limit, key
+            << text.toStdString();
         EXPECT_EQ(server.requests().at(0).queryValue(QStringLiteral("format")),
                   QStringLiteral("jsonv2"));
     }
@@ -234,13 +235,38 @@ INSTANTIATE_TEST_SUITE_P(
                   "Unable to geocode"},
         BadAnswer{"closed mid-body", Response::closeMidBody(answerFile("several.in.json")), ""},
         BadAnswer{"50 MB announced", Response::huge(50 * 1024 * 1024), "limit"},
-        BadAnswer{"50 MB unannounced", Response::huge(50 * 1024 * 1024, false), "limit"}),
-    [](const ::testing::TestParamInfo<BadAnswer>& info) {
-        std::string name = info.param.name;
+        BadAnswer{"50 MB unannounced", Response::huge(50 * 1024 * 1024, false), "limit"},
+        BadAnswer{"chunked answer without end", Response::chunked(64LL << 30), "limit"},
+        // Each byte would reset a time-out for silence: only the deadline ends it.
+        BadAnswer{"drips a byte at a time", Response::drip(answerFile("several.in.json"), 20),
+                  "300 ms", 300}),
+    [](const ::testing::TestParamInfo<BadAnswer>& testInfo) {
+        std::string name = testInfo.param.name;
         for (char& ch : name)
             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return name;
     });
+
+// Thousands of places would freeze the list that shows them: ask for a
+// bounded number and pass on no more, whatever the service sends.
+TEST_F(NominatimGeocoderTest, AsksForAndPassesOnABoundedNumberOfPlacesInOrder) {
+    QByteArray body = "[";
+    for (int i = 0; i < 5000; ++i)
+        body += QStringLiteral(R"(%1{"display_name":"Place %2","lat":"43.%2","lon":"11.%2"})")
+                    .arg(i ? "," : "")
+                    .arg(i)
+                    .toUtf8();
+    body += "]";
+    server.setResponse(QStringLiteral("/search"), Response::ok(body));
+    geocoder->geocode(QStringLiteral("Place"));
+    ASSERT_TRUE(waitForAnswer());
+    ASSERT_TRUE(results.has_value()) << failure.value_or(QString()).toStdString();
+    ASSERT_EQ(results->size(), NominatimGeocoder::kMaxPlaces);
+    for (int i = 0; i < results->size(); ++i)
+        EXPECT_EQ(results->at(i).address, QStringLiteral("Place %1").arg(i));
+    EXPECT_EQ(server.requests().at(0).queryValue(QStringLiteral("limit")).toInt(),
+              NominatimGeocoder::kMaxPlaces);
+}
 
 TEST_F(NominatimGeocoderTest, UnreachableServiceIsAFailure) {
     auto gone = std::make_unique<LoopbackHttpServer>();

@@ -48,6 +48,9 @@ struct LoopbackHttpServer::Connection {
     QByteArray buffer;
     bool answered = false;
     qint64 hugeLeft = 0;
+    bool chunked = false;
+    QByteArray dripLeft;
+    QTimer* drip = nullptr;  // a child of the socket
 };
 
 QString LoopbackHttpServer::Request::path() const {
@@ -119,6 +122,23 @@ LoopbackHttpServer::Response LoopbackHttpServer::Response::closeMidBody(const QB
     Response r;
     r.kind = Kind::CloseMidBody;
     r.body = body;
+    return r;
+}
+
+LoopbackHttpServer::Response LoopbackHttpServer::Response::drip(const QByteArray& body,
+                                                                int everyMs) {
+    Response r;
+    r.kind = Kind::Drip;
+    r.body = body;
+    r.dripMs = everyMs;
+    return r;
+}
+
+LoopbackHttpServer::Response LoopbackHttpServer::Response::chunked(qint64 bytes) {
+    Response r;
+    r.kind = Kind::Chunked;
+    r.hugeBytes = bytes;
+    r.announceLength = false;
     return r;
 }
 
@@ -228,10 +248,13 @@ void LoopbackHttpServer::answer(QTcpSocket* socket, const Request& request) {
 void LoopbackHttpServer::send(QTcpSocket* socket, const Response& response) {
     const qint64 length =
         response.kind == Response::Kind::Huge ? response.hugeBytes : response.body.size();
+    const bool chunked = response.kind == Response::Kind::Chunked;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
                       reasonPhrase(response.status) + "\r\nConnection: close\r\n";
     if (!response.contentType.isEmpty()) head += "Content-Type: " + response.contentType + "\r\n";
-    if (response.announceLength) head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    if (response.announceLength && !chunked)
+        head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    if (chunked) head += "Transfer-Encoding: chunked\r\n";
     for (const auto& [key, value] : response.headers) head += key + ": " + value + "\r\n";
     head += "\r\n";
     socket->write(head);
@@ -247,9 +270,21 @@ void LoopbackHttpServer::send(QTcpSocket* socket, const Response& response) {
             socket->disconnectFromHost();
             break;
         case Response::Kind::Huge:
-            connections_.value(socket)->hugeLeft = response.hugeBytes;
+        case Response::Kind::Chunked: {
+            Connection* c = connections_.value(socket);
+            c->hugeLeft = response.hugeBytes;
+            c->chunked = chunked;
             pumpHuge(socket);
             break;
+        }
+        case Response::Kind::Drip: {
+            Connection* c = connections_.value(socket);
+            c->dripLeft = response.body;
+            c->drip = new QTimer(socket);
+            connect(c->drip, &QTimer::timeout, this, [this, socket] { dripOne(socket); });
+            c->drip->start(std::max(1, response.dripMs));
+            break;
+        }
         case Response::Kind::Stall:
             break;
     }
@@ -261,8 +296,25 @@ void LoopbackHttpServer::pumpHuge(QTcpSocket* socket) {
     static const QByteArray filler(kChunk, 'x');
     while (c->hugeLeft > 0 && socket->bytesToWrite() < kHighWater) {
         const qint64 n = std::min(kChunk, c->hugeLeft);
+        if (c->chunked) socket->write(QByteArray::number(n, 16) + "\r\n");
         socket->write(filler.constData(), n);
+        if (c->chunked) socket->write("\r\n");
         c->hugeLeft -= n;
     }
-    if (c->hugeLeft == 0) socket->disconnectFromHost();
+    if (c->hugeLeft == 0) {
+        if (c->chunked) socket->write("0\r\n\r\n");
+        socket->disconnectFromHost();
+    }
+}
+
+void LoopbackHttpServer::dripOne(QTcpSocket* socket) {
+    Connection* c = connections_.value(socket);
+    if (!c || !c->drip) return;
+    if (c->dripLeft.isEmpty()) {
+        c->drip->stop();
+        socket->disconnectFromHost();
+        return;
+    }
+    socket->write(c->dripLeft.left(1));
+    c->dripLeft.remove(0, 1);
 }

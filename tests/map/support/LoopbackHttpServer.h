@@ -39,6 +39,8 @@ public:
             Stall,         // reads the request and never answers
             Huge,          // streams hugeBytes of filler after the headers
             CloseMidBody,  // announces the full body length, sends half of it, closes
+            Drip,          // announces the body, then sends one byte of it every dripMs
+            Chunked,       // streams hugeBytes of filler in chunks, never announcing a length
         };
         Kind kind = Kind::Normal;
         int status = 200;
@@ -48,6 +50,7 @@ public:
         qint64 hugeBytes = 0;
         bool announceLength = true;  // send Content-Length (Huge may leave it out)
         int delayMs = 0;             // wait this long before answering
+        int dripMs = 0;              // Drip: the pause before each byte
 
         static Response ok(const QByteArray& body,
                            const QByteArray& contentType = "application/json");
@@ -55,6 +58,10 @@ public:
         static Response stall();
         static Response huge(qint64 bytes, bool announceLength = true);
         static Response closeMidBody(const QByteArray& body);
+        static Response drip(const QByteArray& body, int everyMs);
+        // A chunked body of `bytes` (the server stops there, or when the client
+        // hangs up); far more than any client should read counts as endless.
+        static Response chunked(qint64 bytes);
     };
 
     using Handler = std::function<Response(const Request&)>;
@@ -86,6 +93,7 @@ private:
     void answer(QTcpSocket* socket, const Request& request);
     void send(QTcpSocket* socket, const Response& response);
     void pumpHuge(QTcpSocket* socket);
+    void dripOne(QTcpSocket* socket);
 
     QTcpServer server_;
     QHash<QString, Response> responses_;

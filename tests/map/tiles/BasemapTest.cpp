@@ -4,14 +4,16 @@
 
 #include <QFile>
 #include <QLoggingCategory>
+#include <QTemporaryDir>
 #include <cmath>
 
+#include "map/geometry/WebMercator.h"
 #include "map/support/EventLoopWait.h"
 #include "map/support/TileAnswers.h"
 #include "map/tiles/BasemapData.h"
+#include "map/tiles/BasemapFile.h"
 #include "map/tiles/BasemapRenderer.h"
 #include "map/tiles/OfflineBasemapTileSource.h"
-#include "map/geometry/WebMercator.h"
 
 namespace {
 
@@ -214,7 +216,7 @@ double shareOf(const QImage& tile, QRgb colour) {
 
 TEST(BundledBasemap, SeaIsSeaAndTuscanyIsLand) {
     QString error;
-    const auto data = BasemapData::shared(bundledBasemap(), &error);
+    const auto data = BasemapData::fromFile(bundledBasemap(), &error);
     ASSERT_TRUE(data) << error.toStdString();
     EXPECT_GT(data->places.size(), 1000);
     struct Case {
@@ -267,6 +269,36 @@ TEST(OfflineBasemapSource, MissingDataFailsEveryTile) {
     ASSERT_TRUE(runEventLoopUntil([&] { return answers.count() == 2; }));
     EXPECT_EQ(answers.readyCount(), 0);
     EXPECT_TRUE(answers.answers[0].reason.contains(QLatin1String("unavailable")));
+}
+
+// The data belongs to whoever loaded it: sources handed one BasemapFile draw
+// from one copy, and a source made afresh reads the file afresh, as a fresh
+// process would, instead of a copy some earlier source left behind.
+TEST(OfflineBasemapSource, DataBelongsToItsOwnersNotToTheProcess) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("basemap.bin"));
+    auto write = [&](const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    auto drawsOneTile = [](OfflineBasemapTileSource& source) {
+        TileAnswers answers(source);
+        source.requestTile({0, 0, 0});
+        EXPECT_TRUE(runEventLoopUntil([&] { return answers.count() == 1; }));
+        return answers.readyCount() == 1;
+    };
+    write(islandFile());
+    auto file = std::make_shared<BasemapFile>(path);
+    OfflineBasemapTileSource first(file);
+    ASSERT_TRUE(drawsOneTile(first));
+
+    write("not a basemap");
+    OfflineBasemapTileSource sharing(file);
+    EXPECT_TRUE(drawsOneTile(sharing)) << "a source sharing the loaded file loads nothing";
+    OfflineBasemapTileSource fresh(path);
+    EXPECT_FALSE(drawsOneTile(fresh)) << "a fresh source drew data another source had loaded";
 }
 
 }  // namespace

@@ -6,12 +6,12 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "core/DebugLog.h"
 #include "map/support/EventLoopWait.h"
 #include "map/support/LoopbackHttpServer.h"
 #include "map/support/PngTile.h"
 #include "map/support/TileAnswers.h"
 #include "map/tiles/HttpTileSource.h"
-#include "core/DebugLog.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -32,19 +32,22 @@ protected:
                 << "the key leaked into the log: " << line.toStdString();
     }
 
-    // The transfer time-out is generous wherever a tile must arrive, so that no
-    // case depends on the machine's speed; only the stalling server meets a short one.
-    HttpTileSource::Options options(int transferTimeoutMs = 20000) const {
+    // The time-outs are generous wherever a tile must arrive, so that no case
+    // depends on the machine's speed; only the stalling and the dripping
+    // servers meet a short one.
+    HttpTileSource::Options options(int transferTimeoutMs = 20000, int deadlineMs = 60000) const {
         HttpTileSource::Options o;
         o.urlTemplate =
             server.baseUrl().toString() + QStringLiteral("/tiles/{z}/{x}/{y}.png?key={key}");
         o.key = kKey;
         o.diskCacheDirectory = cacheDir.path();
         o.transferTimeoutMs = transferTimeoutMs;
+        o.deadlineMs = deadlineMs;
         return o;
     }
-    std::unique_ptr<HttpTileSource> makeSource(int transferTimeoutMs = 20000) {
-        return std::make_unique<HttpTileSource>(options(transferTimeoutMs));
+    std::unique_ptr<HttpTileSource> makeSource(int transferTimeoutMs = 20000,
+                                               int deadlineMs = 60000) {
+        return std::make_unique<HttpTileSource>(options(transferTimeoutMs, deadlineMs));
     }
 
     LoopbackHttpServer server;
@@ -81,6 +84,7 @@ struct BadAnswer {
     Response response;
     const char* reasonContains;  // "" when any reason will do
     int transferTimeoutMs = 20000;
+    int deadlineMs = 60000;
 };
 
 class HttpTileSourceFailure : public HttpTileSourceTest,
@@ -91,7 +95,7 @@ TEST_P(HttpTileSourceFailure, FailsTheTileAndCarriesOn) {
     server.setResponse(QStringLiteral("/tiles/5/16/10.png"), c.response);
     server.setResponse(QStringLiteral("/tiles/5/17/10.png"),
                        Response::ok(pngTile(Qt::blue), "image/png"));
-    auto source = makeSource(c.transferTimeoutMs);
+    auto source = makeSource(c.transferTimeoutMs, c.deadlineMs);
     TileAnswers answers(*source);
     source->requestTile({5, 16, 10});
     ASSERT_TRUE(runEventLoopUntil([&] { return answers.count() >= 1; })) << c.what;
@@ -124,10 +128,18 @@ INSTANTIATE_TEST_SUITE_P(
                   withBody(Response::closeMidBody(pngTile(Qt::green)), "image/png"), ""},
         BadAnswer{"50 MB announced", Response::huge(50LL * 1024 * 1024, true), "larger"},
         BadAnswer{"50 MB unannounced", Response::huge(50LL * 1024 * 1024, false), "larger"},
-        BadAnswer{"server that never answers", Response::stall(), "timed out", 300}),
-    [](const auto& info) {
+        BadAnswer{"server that never answers", Response::stall(), "timed out", 300},
+        // Each byte would reset a time-out for silence: only the deadline ends it.
+        BadAnswer{"server that drips a byte at a time",
+                  withBody(Response::drip(pngTile(Qt::green), 20), "image/png"),
+                  "no complete answer within 300 ms", 20000, 300},
+        BadAnswer{"chunked answer without end", Response::chunked(64LL << 30), "larger"},
+        // A few KB of PNG that would decode to 64 MB.
+        BadAnswer{"tile of 4096 pixels a side", Response::ok(hugePng(4096), "image/png"),
+                  "4096 x 4096 pixels refused"}),
+    [](const auto& testInfo) {
         std::string name;
-        for (const char* p = info.param.what; *p; ++p)
+        for (const char* p = testInfo.param.what; *p; ++p)
             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
         return name;
     });

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QMutex>
+#include <QMutexLocker>
 #include <QTemporaryDir>
+#include <QThread>
 #include <chrono>
 #include <functional>
 
@@ -307,6 +310,62 @@ TEST_F(MBTilesTest, SourceDeliversTilesAndFailsMissingOnes) {
     EXPECT_EQ(answers.count(), 3);
     ASSERT_TRUE(runEventLoopUntil([&] { return answers.count() == 4; }));
     EXPECT_EQ(answers.answers[3].image.pixelColor(0, 0), QColor(Qt::red));
+}
+
+// A slow or hostile file must not stall the interface: after the file is
+// opened, no query runs on the thread that asks for tiles. The reader's clock
+// runs at the start of every query, so the threads it runs on are the
+// threads that query.
+TEST_F(MBTilesTest, TilesAreReadOffTheAskingThread) {
+    QMutex mutex;
+    QList<QThread*> queried;
+    MBTilesReader::QueryBudget budget;
+    budget.now = [&] {
+        QMutexLocker lock(&mutex);
+        queried.append(QThread::currentThread());
+        return std::chrono::steady_clock::now();
+    };
+    MBTilesTileSource source(good, budget);
+    ASSERT_TRUE(source.isUsable()) << source.errorString().toStdString();
+    {
+        QMutexLocker lock(&mutex);
+        queried.clear();  // opening reads the metadata here, once
+    }
+    TileAnswers answers(source);
+    const TileKey keys[] = {{1, 0, 0}, {1, 1, 1}, {1, 1, 0}, {2, 0, 0}};
+    for (const TileKey& key : keys) source.requestTile(key);
+    ASSERT_TRUE(runEventLoopUntil([&] { return answers.count() == 4; }));
+    EXPECT_EQ(answers.readyCount(), 2);
+    QMutexLocker lock(&mutex);
+    EXPECT_FALSE(queried.isEmpty()) << "the tiles were read without the reader";
+    EXPECT_FALSE(queried.contains(QThread::currentThread()))
+        << "a tile was read on the thread that asked for it";
+}
+
+TEST_F(MBTilesTest, SourceRefusesTilesLargerThanAnyTileSet) {
+    const QString file = path("huge.mbtiles");
+    writeDatabase(file, kSchema, [](sqlite3* db) {
+        exec(db,
+             "INSERT INTO metadata VALUES ('format', 'png'), ('minzoom', '0'), "
+             "('maxzoom', '1');");
+        insertTile(db, 0, 0, 0, hugePng(4096));
+        insertTile(db, 1, 0, 1, hugePng(1024));  // as large as a tile may be
+    });
+    MBTilesTileSource source(file);
+    ASSERT_TRUE(source.isUsable()) << source.errorString().toStdString();
+    TileAnswers answers(source);
+    source.requestTile({0, 0, 0});
+    source.requestTile({1, 0, 0});
+    ASSERT_TRUE(runEventLoopUntil([&] { return answers.count() == 2; }));
+    for (const TileAnswers::Answer& a : answers.answers) {
+        if (a.key == TileKey{0, 0, 0}) {
+            EXPECT_TRUE(a.image.isNull());
+            EXPECT_TRUE(a.reason.contains(QLatin1String("refused"))) << a.reason.toStdString();
+        } else {
+            EXPECT_TRUE(a.reason.isEmpty()) << a.reason.toStdString();
+            EXPECT_EQ(a.image.size(), QSize(1024, 1024));
+        }
+    }
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"empty.mp3", QByteArray(""), "empty file"},
                       BadFile{"text.mp3", repeated("this is not an MP3 file\n", 400), "no MPEG"},
                       BadFile{"zeros.mp3", QByteArray(16384, '\0'), "no MPEG"}),
-    [](const auto& info) { return std::string(info.param.name).substr(0, 4); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name).substr(0, 4); });
 
 TEST(Mp3DecoderTest, ReportsADirectoryAsNotAFile) {
     QTemporaryDir dir;

@@ -1,0 +1,31 @@
+#include "map/view/MapOverlayLayer.h"
+
+#include "core/DebugLog.h"
+#include "map/view/MapOverlay.h"
+
+bool MapOverlayLayer::add(MapOverlay* overlay, const MapView& view) {
+    if (!overlay) {
+        qCWarning(lcTorvel) << "map: addOverlay refused a null overlay";
+        return false;
+    }
+    if (overlay->parent() == this) return true;
+    if (!addChild(overlay)) return false;
+    overlay->place(view);
+    return true;
+}
+
+bool MapOverlayLayer::remove(MapOverlay* overlay) {
+    if (!has(overlay)) {
+        qCWarning(lcTorvel) << "map: removeOverlay of an overlay that is not shown";
+        return false;
+    }
+    return removeChild(overlay);
+}
+
+bool MapOverlayLayer::has(const MapOverlay* overlay) const {
+    return overlay && overlay->parent() == this;
+}
+
+void MapOverlayLayer::placeAll(const MapView& view) {
+    for (DisplayObject* child : children()) static_cast<MapOverlay*>(child)->place(view);
+}

@@ -1,0 +1,169 @@
+#include "map/view/MapTileLayer.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "map/tiles/TileSource.h"
+
+namespace {
+const QColor kBackground(0xE6, 0xE4, 0xE0);
+// How far up the pyramid a missing tile looks for a stand-in: beyond that the
+// parent is too blurred to be worth drawing.
+constexpr int kAncestorLevels = 6;
+constexpr int kFailedMemory = 2000;
+
+int wrapColumn(int x, int n) {
+    return ((x % n) + n) % n;
+}
+}  // namespace
+
+MapTileLayer::MapTileLayer(TileSource* source, std::function<qint64()> now)
+    : source_(source), now_(std::move(now)) {
+    if (!source) return;
+    deepestLevel_ = std::max(0, source->maxZoom());
+    QObject::connect(source, &TileSource::tileReady, &receiver_,
+                     [this](const TileKey& k, const QImage& i) { answered(k, &i); });
+    QObject::connect(source, &TileSource::tileFailed, &receiver_,
+                     [this](const TileKey& k, const QString&) { answered(k, nullptr); });
+}
+
+MapTileLayer::~MapTileLayer() {
+    if (source_) QObject::disconnect(source_, nullptr, &receiver_, nullptr);
+}
+
+int MapTileLayer::tileLevel(double zoom) const {
+    return std::clamp(int(std::lround(zoom)), 0, deepestLevel_);
+}
+
+void MapTileLayer::answered(const TileKey& key, const QImage* image) {
+    // The source may serve other views too: only answers to this layer's asks count.
+    if (!pending_.remove(key)) return;
+    const bool arrived = image && !image->isNull();
+    if (arrived) {
+        failedAt_.remove(key);
+        tiles_.insert(key, *image);
+    } else {
+        if (failedAt_.size() > kFailedMemory) failedAt_.clear();
+        failedAt_.insert(key, now_());
+    }
+    if (onAnswer) onAnswer(key, arrived);
+}
+
+void MapTileLayer::request(const MapCamera& camera) {
+    if (!source_) return;
+    const qint64 now = now_();
+    const TileRange range = camera.tiles(tileLevel(camera.zoom), kTileMargin);
+    const int n = 1 << range.level;
+    for (int y = range.y0; y <= range.y1; ++y) {
+        for (int x = range.x0; x <= range.x1; ++x) {
+            const TileKey key{range.level, wrapColumn(x, n), y};
+            if (tiles_.find(key) || pending_.contains(key)) continue;
+            auto failed = failedAt_.constFind(key);
+            if (failed != failedAt_.cend() && now - *failed < kRetryFailedMs) continue;
+            pending_.insert(key);
+            source_->requestTile(key);
+        }
+    }
+}
+
+bool MapTileLayer::isShown(const TileKey& key, const MapCamera& camera) const {
+    const int level = tileLevel(camera.zoom);
+    if (key.z < level - kAncestorLevels || key.z > level + 1) return false;
+    const double n = std::exp2(key.z);
+    const QRectF tile(key.x / n, key.y / n, 1 / n, 1 / n);
+    const QRectF area = camera.worldArea();
+    for (double shift : {-1.0, 0.0, 1.0})
+        if (tile.translated(shift, 0).intersects(area)) return true;
+    return false;
+}
+
+void MapTileLayer::paint(QPainter& painter, const MapCamera& camera, bool gliding) const {
+    const QRectF box(QPointF(0, 0), camera.size);
+    if (box.isEmpty()) return;
+    painter.fillRect(box, kBackground);
+
+    const int level = tileLevel(camera.zoom);
+    const TileRange range = camera.tiles(level);
+    const int n = 1 << level;
+    const double world = camera.worldUnits();
+    const QPointF c = camera.centre;
+    const QSizeF size = camera.size;
+    const auto edgeX = [&](int x) { return size.width() / 2 + (double(x) / n - c.x()) * world; };
+    const auto edgeY = [&](int y) { return size.height() / 2 + (double(y) / n - c.y()) * world; };
+
+    // Tiles go through device pixels with whole-pixel edges shared by
+    // neighbours, so no hairline of background shows between them.
+    const QTransform device = painter.worldTransform();
+    const bool snap = device.type() <= QTransform::TxScale;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    if (snap) painter.setWorldTransform(QTransform());
+    const auto place = [&](double left, double top, double right, double bottom) {
+        if (!snap) return QRectF(QPointF(left, top), QPointF(right, bottom));
+        const QPointF a = device.map(QPointF(left, top)), b = device.map(QPointF(right, bottom));
+        return QRectF(QPointF(std::round(a.x()), std::round(a.y())),
+                      QPointF(std::round(b.x()), std::round(b.y())));
+    };
+    // Snapped edges make tiles differ by a pixel: the copies take the larger
+    // size and each next tile covers the overlap.
+    const double tileUnits = world / n;
+    const QSize blitSize = snap && !gliding ? QSize(int(std::ceil(tileUnits * device.m11() - 1e-6)),
+                                                    int(std::ceil(tileUnits * device.m22() - 1e-6)))
+                                            : QSize();
+    for (int y = range.y0; y <= range.y1; ++y) {
+        const double top = edgeY(y), bottom = edgeY(y + 1);
+        for (int x = range.x0; x <= range.x1; ++x) {
+            const TileKey key{level, wrapColumn(x, n), y};
+            drawTile(painter, key, place(edgeX(x), top, edgeX(x + 1), bottom), blitSize);
+        }
+    }
+    scaled_.endFrame();
+    painter.restore();
+}
+
+void MapTileLayer::drawTile(QPainter& painter, const TileKey& key, const QRectF& target,
+                            QSize blitSize) const {
+    if (const QImage* image = tiles_.find(key)) {
+        if (blitSize.isEmpty() || blitSize == image->size()) {
+            painter.drawImage(target, *image);
+        } else {
+            const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(target.topLeft(), scaled_.get(key, *image, blitSize, smooth));
+        }
+        return;
+    }
+    if (drawFromAncestor(painter, key, target)) return;
+    drawFromChildren(painter, key, target);
+}
+
+bool MapTileLayer::drawFromAncestor(QPainter& painter, const TileKey& key,
+                                    const QRectF& target) const {
+    for (int up = 1; up <= std::min(key.z, kAncestorLevels); ++up) {
+        const QImage* image = tiles_.find({key.z - up, key.x >> up, key.y >> up});
+        if (!image) continue;
+        const double part = double(image->width()) / (1 << up);
+        const int mask = (1 << up) - 1;
+        painter.drawImage(target, *image,
+                          QRectF((key.x & mask) * part, (key.y & mask) * part, part, part));
+        return true;
+    }
+    return false;
+}
+
+bool MapTileLayer::drawFromChildren(QPainter& painter, const TileKey& key,
+                                    const QRectF& target) const {
+    if (key.z + 1 > deepestLevel_) return false;
+    bool any = false;
+    const double w = target.width() / 2, h = target.height() / 2;
+    for (int dy = 0; dy < 2; ++dy) {
+        for (int dx = 0; dx < 2; ++dx) {
+            const QImage* image = tiles_.find({key.z + 1, key.x * 2 + dx, key.y * 2 + dy});
+            if (!image) continue;
+            painter.drawImage(QRectF(target.left() + dx * w, target.top() + dy * h, w, h), *image);
+            any = true;
+        }
+    }
+    return any;
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The tile side of a map view: what it has asked of its TileSource (not
+// owned; the source may go first, and the layer then asks for nothing), what
+// came back (TileCache) and what failed and when, so a failed tile is asked
+// again only after a pause; and the drawing of the tiles of a camera, with
+// scaled tiles of the levels around standing in while a level loads. Owned by
+// the view; event thread only.
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <functional>
+
+#include "map/geometry/TileKey.h"
+#include "map/view/MapCamera.h"
+#include "map/view/ScaledTiles.h"
+#include "map/view/TileCache.h"
+
+class QPainter;
+class TileSource;
+
+class MapTileLayer {
+public:
+    static constexpr double kTileMargin = 64.0;  // units asked for beyond each edge
+    static constexpr int kDefaultTileLimit = 300;
+    static constexpr qint64 kRetryFailedMs = 30000;
+
+    // `now`: the scheduler's time, for the pause before a failed tile is asked again.
+    MapTileLayer(TileSource* source, std::function<qint64()> now);
+    ~MapTileLayer();
+    MapTileLayer(const MapTileLayer&) = delete;
+    MapTileLayer& operator=(const MapTileLayer&) = delete;
+
+    // Each answer of the source to one of this layer's asks: `arrived` is
+    // false for a failure (or an empty image).
+    std::function<void(const TileKey& key, bool arrived)> onAnswer;
+
+    bool hasSource() const { return !source_.isNull(); }
+    // The tile level drawn (and asked for) at a zoom.
+    int tileLevel(double zoom) const;
+
+    // Asks for the tiles that `camera` shows, with a margin, that are neither
+    // kept, nor on their way, nor failed a moment ago.
+    void request(const MapCamera& camera);
+    // Whether a tile of `key` would be drawn for `camera`, itself or as a stand-in.
+    bool isShown(const TileKey& key, const MapCamera& camera) const;
+
+    // `gliding`: the zoom animates, so every frame has a new tile size and
+    // scaled copies are not worth keeping.
+    void paint(QPainter& painter, const MapCamera& camera, bool gliding) const;
+
+    int tileLimit() const { return tiles_.capacity(); }
+    void setTileLimit(int tiles) { tiles_.setCapacity(tiles); }
+    int cachedTileCount() const { return tiles_.size(); }
+    int pendingTileCount() const { return int(pending_.size()); }
+
+private:
+    void answered(const TileKey& key, const QImage* image);
+
+    // `blitSize`: the device size of a tile while the zoom holds still; empty
+    // while it glides.
+    void drawTile(QPainter& painter, const TileKey& key, const QRectF& target,
+                  QSize blitSize) const;
+    bool drawFromAncestor(QPainter& painter, const TileKey& key, const QRectF& target) const;
+    bool drawFromChildren(QPainter& painter, const TileKey& key, const QRectF& target) const;
+
+    QPointer<TileSource> source_;
+    std::function<qint64()> now_;
+    QObject receiver_;      // ties the source's signals to the layer's lifetime
+    int deepestLevel_ = 0;  // of the source, kept should the source go first
+
+    mutable TileCache tiles_{kDefaultTileLimit};
+    mutable ScaledTiles scaled_;
+    QSet<TileKey> pending_;
+    QHash<TileKey, qint64> failedAt_;
+};

@@ -1,0 +1,17 @@
+#include "stage/ArtPicture.h"
+
+#include <QSvgRenderer>
+
+#include "stage/ArtImageCache.h"
+#include "stage/Runtime.h"
+
+ArtPicture::ArtPicture(std::shared_ptr<QSvgRenderer> renderer, QString source, QString part)
+    : renderer_(std::move(renderer)), source_(std::move(source)), part_(std::move(part)) {}
+
+void ArtPicture::draw(QPainter& painter, const QRectF& bounds) const {
+    if (isNull()) return;
+    if (Runtime* rt = Runtime::currentOrNull())
+        rt->art().images().draw(painter, *this, bounds);
+    else
+        renderer_->render(&painter, bounds);
+}

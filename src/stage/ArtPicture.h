@@ -1,0 +1,31 @@
+#pragma once
+// One drawable piece of a parsed SVG asset: its renderer, shared by every
+// instance of the asset, and the name of the piece (the asset's file and the
+// part within it) that the image cache keys its pictures by. A cheap value;
+// an empty picture draws nothing.
+#include <QString>
+#include <memory>
+
+class QPainter;
+class QRectF;
+class QSvgRenderer;
+
+class ArtPicture {
+public:
+    ArtPicture() = default;
+    ArtPicture(std::shared_ptr<QSvgRenderer> renderer, QString source, QString part);
+
+    bool isNull() const { return renderer_ == nullptr; }
+    QSvgRenderer& renderer() const { return *renderer_; }
+    const QString& source() const { return source_; }  // the asset's file
+    const QString& part() const { return part_; }      // unique within the file
+
+    // Draws into `bounds` (local units) through the current Runtime's image
+    // cache, or straight from the renderer when no Runtime exists.
+    void draw(QPainter& painter, const QRectF& bounds) const;
+
+private:
+    std::shared_ptr<QSvgRenderer> renderer_;
+    QString source_;
+    QString part_;
+};

@@ -1,0 +1,6 @@
+#pragma once
+// What the Renderer did in its last render or prepare, for tests and
+// benchmarks. Held by the Runtime, so a fresh Runtime counts from zero.
+struct RenderCounters {
+    int cacheRedraws = 0;  // bitmap caches redrawn
+};

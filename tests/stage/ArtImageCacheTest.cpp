@@ -1,0 +1,121 @@
+// The pictures of art parts that a Runtime keeps: drawn right at any window
+// size, including sizes whose pictures the cache cannot hold, and never taken
+// from another directory's art.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <ostream>
+
+#include "StageFixture.h"
+#include "stage/ArtLibrary.h"
+#include "stage/Renderer.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+QImage render(Stage& stage, QSize device) {
+    QImage image(device, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    Renderer::render(painter, stage, QSizeF(device));
+    return image;
+}
+
+struct WindowCase {
+    const char* name;
+    QSize window;
+};
+
+void PrintTo(const WindowCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const WindowCase kWindows[] = {
+    {"PhoneSize", {480, 800}},
+    // A full-screen picture here takes 51 MB, more than the whole cache holds.
+    {"HugeDesktopWindow", {4000, 3200}},
+};
+
+class ArtAtWindowSize : public StageTest, public ::testing::WithParamInterface<WindowCase> {};
+
+TEST_P(ArtAtWindowSize, FullScreenArtIsDrawnFromWhatTheFileDraws) {
+    ArtLibrary::setDirectory(QStringLiteral(TORVEL_TEST_DATA "/art"));
+    auto art = ArtLibrary::create("Sample");  // 200 x 100, white under its parts
+    art->part("down")->setVisible(false);
+    art->setScaleX(480.0 / 200);  // stretched over the stage, as a background is
+    art->setScaleY(800.0 / 100);
+    stage().addChild(art.get());
+    const QSize window = GetParam().window;
+    const double sx = window.width() / 480.0, sy = window.height() / 800.0;
+    auto at = [&](double artX, double artY) {
+        return QPoint(int(artX * 480.0 / 200 * sx), int(artY * 800.0 / 100 * sy));
+    };
+    for (int frame = 0; frame < 2; ++frame) {  // rasterised, then from the cache
+        const QImage shown = render(stage(), window);
+        EXPECT_EQ(shown.pixelColor(at(5, 5)), QColor(Qt::white)) << "frame " << frame;
+        EXPECT_EQ(shown.pixelColor(at(30, 20)), QColor("#005BB5")) << "frame " << frame;
+        EXPECT_EQ(shown.pixelColor(at(150, 50)), QColor("#0076EB")) << "frame " << frame;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ArtAtWindowSize, ::testing::ValuesIn(kWindows),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// Two art directories with an asset of the same name in different colours.
+class ArtDirectories : public StageTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(red.isValid() && blue.isValid());
+        ASSERT_TRUE(writeFile(QDir(red.path()).filePath("Swatch.svg"), swatch("#ff0000")));
+        ASSERT_TRUE(writeFile(QDir(blue.path()).filePath("Swatch.svg"), swatch("#0000ff")));
+    }
+    static QByteArray swatch(const char* colour) {
+        return QByteArray(
+                   "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"48\" height=\"80\" "
+                   "viewBox=\"0 0 48 80\"><rect id=\"chip\" x=\"0\" y=\"0\" width=\"48\" "
+                   "height=\"80\" fill=\"") +
+               colour + "\"/></svg>";
+    }
+    QColor drawnSwatch() {
+        auto art = ArtLibrary::create("Swatch");
+        stage().addChild(art.get());
+        const QColor seen = render(stage(), QSize(480, 800)).pixelColor(20, 20);
+        stage().removeChild(art.get());
+        return seen;
+    }
+    QTemporaryDir red, blue;
+};
+
+TEST_F(ArtDirectories, ANewDirectoryNeverShowsTheOldDirectorysPictures) {
+    // The old art is freed on every switch, so a new part may well be given the
+    // memory of an old one.
+    for (int round = 0; round < 20; ++round) {
+        ArtLibrary::setDirectory(red.path());
+        ASSERT_EQ(drawnSwatch(), QColor(Qt::red)) << "round " << round;
+        ArtLibrary::setDirectory(blue.path());
+        ASSERT_EQ(drawnSwatch(), QColor(Qt::blue)) << "round " << round;
+    }
+}
+
+TEST(FreshRuntime, StartsWithNoArtNoPicturesAndNoCounts) {
+    {
+        Runtime first;
+        ArtLibrary::setDirectory(QStringLiteral(TORVEL_TEST_DATA "/art"));
+        auto art = ArtLibrary::create("Sample");
+        art->setCacheAsBitmap(true);
+        first.stage().addChild(art.get());
+        render(first.stage(), QSize(480, 800));
+        ASSERT_EQ(Renderer::cacheRedrawCount(), 1);
+        ASSERT_GT(first.art().images().size(), 0);
+        first.stage().removeChild(art.get());
+    }
+    Runtime second;
+    EXPECT_EQ(ArtLibrary::directory(), QString());
+    EXPECT_EQ(second.art().images().size(), 0);
+    EXPECT_EQ(Renderer::cacheRedrawCount(), 0);
+    EXPECT_EQ(ArtLibrary::create("Sample")->numChildren(), 0);  // nothing parsed carried over
+}
+
+}  // namespace
