@@ -40,6 +40,11 @@ StageWindow::StageWindow(Runtime& runtime) : runtime_(runtime), backingStore_(th
     };
 }
 
+// The stage may outlive the window: what changes on it later has nowhere to go.
+StageWindow::~StageWindow() {
+    runtime_.stage().onRepaintNeeded = {};
+}
+
 void StageWindow::paintChanges() {
     paintQueued_ = false;
     // Hidden: the changes wait, and the next exposure paints everything.

@@ -16,6 +16,7 @@ class StageWindow final : public QWindow {
     Q_OBJECT
 public:
     explicit StageWindow(Runtime& runtime);
+    ~StageWindow() override;
     // Before the QGuiApplication exists: settings of the platform that suit a
     // window painted in small pieces. The environment still has the last word.
     static void preparePlatform();
