@@ -13,8 +13,11 @@
 namespace {
 
 void checkTile(MBTilesReader& reader, const TileKey& key) {
-    const std::optional<QByteArray> tile = reader.tileData(key);
-    if (tile) FUZZ_CHECK(!tile->isEmpty());
+    const Result<std::optional<QByteArray>> tile = reader.tileData(key);
+    if (!tile.ok())
+        FUZZ_CHECK(!tile.error().isEmpty());
+    else if (*tile)
+        FUZZ_CHECK(!(*tile)->isEmpty());
 }
 
 }  // namespace
@@ -23,11 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MBTilesReader reader;
     // The same checks and queries as on a file; SQLite reads the pages from
     // memory instead of the disk.
-    if (!reader.openBytes(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)))) {
+    const Result<void> opened =
+        reader.openBytes(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    if (!opened.ok()) {
         FUZZ_CHECK(!reader.isOpen());
-        FUZZ_CHECK(!reader.errorString().isEmpty());
+        FUZZ_CHECK(!opened.error().isEmpty());
         FUZZ_CHECK(reader.metadata().isEmpty());
-        FUZZ_CHECK(!reader.tileData(TileKey{0, 0, 0}));
+        FUZZ_CHECK(!reader.tileData(TileKey{0, 0, 0}).ok());
         return 0;
     }
     FUZZ_CHECK(reader.isOpen());
@@ -43,8 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkTile(reader, TileKey{z, 0, 0});
         checkTile(reader, TileKey{z, last, last});
     }
-    FUZZ_CHECK(!reader.tileData(TileKey{-1, 0, 0}));
-    FUZZ_CHECK(!reader.tileData(TileKey{2, 4, 0}));
+    // Keys outside any grid name no tile, and are no failure of the file.
+    for (const TileKey& key : {TileKey{-1, 0, 0}, TileKey{2, 4, 0}}) {
+        const Result<std::optional<QByteArray>> tile = reader.tileData(key);
+        FUZZ_CHECK(tile.ok() && !*tile);
+    }
     FUZZ_CHECK(reader.isOpen());
     return 0;
 }

@@ -11,13 +11,16 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // An owning copy, as a network reply hands it over.
     const QByteArray body(reinterpret_cast<const char*>(data), qsizetype(size));
-    const NominatimReader::Outcome out = NominatimReader::read(body);
+    const Result<NominatimReader::Places> out = NominatimReader::read(body);
+    if (!out.ok()) {
+        FUZZ_CHECK(!out.error().isEmpty());
+        return 0;
+    }
 
-    FUZZ_CHECK(out.skipped >= 0);
-    if (!out.ok()) FUZZ_CHECK(out.results.isEmpty());
+    FUZZ_CHECK(out->skipped >= 0);
     // Skipped entries and nothing usable is a failure, not "no such place".
-    if (out.results.isEmpty() && out.skipped > 0) FUZZ_CHECK(!out.ok());
-    for (const GeocodeResult& r : out.results) {
+    FUZZ_CHECK(!(out->results.isEmpty() && out->skipped > 0));
+    for (const GeocodeResult& r : out->results) {
         FUZZ_CHECK(!r.address.trimmed().isEmpty());
         FUZZ_CHECK(r.point.isValid());
         FUZZ_CHECK(isPosition(r.point.lat(), r.point.lng()));

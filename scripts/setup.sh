@@ -5,13 +5,16 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-  qt6-base-dev qt6-svg-dev qt6-multimedia-dev qt6-positioning-dev qt6-qpa-plugins
+  qt6-base-dev qt6-svg-dev qt6-multimedia-dev qt6-positioning-dev qt6-qpa-plugins qt6-wayland
+  qt6-l10n-tools qt6-tools-dev
   libqt6svg6 libqt6sql6-sqlite
-  libsqlite3-dev libmpg123-dev libgps-dev
+  libsqlite3-dev libmpg123-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   sox libsox-fmt-mp3 fonts-open-sans
   xvfb xauth xdotool imagemagick x11-utils
   gpsd gpsd-clients nginx
+  dbus dbus-bin python3-dbusmock weston desktop-file-utils appstream dpkg-dev
+  pulseaudio pulseaudio-utils
 )
 
 missing=()

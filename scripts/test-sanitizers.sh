@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds Torvel and its tests with the address and undefined-behaviour
 # sanitizers (the asan preset, in build/asan) and runs every test. Any report
-# from either sanitizer fails the test that triggered it.
+# from either sanitizer fails the test that triggered it, leaks included: the
+# preset turns LeakSanitizer on (ASAN_OPTIONS=detect_leaks=1) and suppresses
+# only what Qt and the libraries under it keep until exit on purpose
+# (scripts/lsan-suppressions.txt); a leak with Torvel's code on its stack fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh

@@ -23,7 +23,7 @@ void BM_Decode(benchmark::State& state) {
     const QByteArray bytes = fileBytes();
     for (auto _ : state) {
         auto data = BasemapData::fromBytes(bytes);
-        benchmark::DoNotOptimize(data);
+        benchmark::DoNotOptimize(data.ok());
         if (data) state.counters["points"] = double(data->points.size());
     }
     state.counters["file_bytes"] = double(bytes.size());
@@ -31,7 +31,10 @@ void BM_Decode(benchmark::State& state) {
 BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond);
 
 void BM_RenderTile(benchmark::State& state, double lat, double lng) {
-    static const auto data = BasemapData::fromFile(QStringLiteral(TORVEL_BASEMAP_FILE));
+    static const std::shared_ptr<const BasemapData> data = [] {
+        const auto loaded = BasemapData::fromFile(QStringLiteral(TORVEL_BASEMAP_FILE));
+        return loaded.ok() ? *loaded : nullptr;
+    }();
     if (!data) {
         state.SkipWithError("no basemap data");
         return;

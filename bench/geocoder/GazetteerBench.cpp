@@ -12,9 +12,8 @@ namespace {
 const Gazetteer& loaded() {
     static const Gazetteer gazetteer = [] {
         Gazetteer g;
-        QString error;
-        if (!g.loadDirectory(QStringLiteral(TORVEL_GAZETTEER_DIR), &error))
-            std::fprintf(stderr, "gazetteer: %s\n", qPrintable(error));
+        const Result<void> loaded = g.loadDirectory(QStringLiteral(TORVEL_GAZETTEER_DIR));
+        if (!loaded.ok()) std::fprintf(stderr, "gazetteer: %s\n", qPrintable(loaded.error()));
         return g;
     }();
     return gazetteer;
@@ -23,7 +22,7 @@ const Gazetteer& loaded() {
 void BM_Load(benchmark::State& state) {
     for (auto _ : state) {
         Gazetteer g;
-        benchmark::DoNotOptimize(g.loadDirectory(QStringLiteral(TORVEL_GAZETTEER_DIR)));
+        benchmark::DoNotOptimize(g.loadDirectory(QStringLiteral(TORVEL_GAZETTEER_DIR)).ok());
         state.counters["places"] = g.placeCount();
     }
     state.SetLabel("places.tsv + countries.tsv");

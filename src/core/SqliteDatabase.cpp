@@ -16,40 +16,37 @@ SqliteDatabase::~SqliteDatabase() {
 }
 
 SqliteDatabase::SqliteDatabase(SqliteDatabase&& other) noexcept
-    : db_(std::exchange(other.db_, nullptr)), error_(std::move(other.error_)) {}
+    : db_(std::exchange(other.db_, nullptr)) {}
 
 SqliteDatabase& SqliteDatabase::operator=(SqliteDatabase&& other) noexcept {
     if (this != &other) {
         close();
         db_ = std::exchange(other.db_, nullptr);
-        error_ = std::move(other.error_);
     }
     return *this;
 }
 
-bool SqliteDatabase::open(const QString& path) {
+Result<void> SqliteDatabase::open(const QString& path) {
     close();
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         // SQLite hands back a handle even on failure, only to carry the message.
-        error_ = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        const QString reason =
+            db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(db);
-        return false;
+        return Error{reason};
     }
     db_ = db;
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     // sqlite3_open_v2 reads nothing; touching the schema makes SQLite read the
     // header, without writing, so a file of other content is refused now.
-    if (!execute(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-        const QString reason = error_;
+    if (Result<void> read = execute(QStringLiteral("SELECT count(*) FROM sqlite_master")); !read) {
         close();
-        error_ = reason;
-        return false;
+        return read;
     }
-    error_.clear();
-    return true;
+    return {};
 }
 
 void SqliteDatabase::close() {
@@ -63,23 +60,22 @@ bool SqliteDatabase::isReadOnly() const {
     return db_ && sqlite3_db_readonly(db_, "main") == 1;
 }
 
-SqliteStatement SqliteDatabase::prepare(const QString& sql) {
-    if (!db_) return SqliteStatement(nullptr, QStringLiteral("database is not open"));
+Result<SqliteStatement> SqliteDatabase::prepare(const QString& sql) {
+    if (!db_) return Error{QStringLiteral("database is not open")};
     sqlite3_stmt* stmt = nullptr;
     const QByteArray utf8 = sql.toUtf8();
     const int rc =
         sqlite3_prepare_v2(db_, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt);
-        return SqliteStatement(nullptr, QString::fromUtf8(sqlite3_errmsg(db_)));
+        return Error{QString::fromUtf8(sqlite3_errmsg(db_))};
     }
-    if (!stmt) return SqliteStatement(nullptr, QStringLiteral("statement text is empty"));
-    return SqliteStatement(stmt, {});
+    if (!stmt) return Error{QStringLiteral("statement text is empty")};
+    return SqliteStatement(stmt);
 }
 
-bool SqliteDatabase::execute(const QString& sql) {
-    SqliteStatement statement = prepare(sql);
-    if (statement.run()) return true;
-    error_ = statement.errorText();
-    return false;
+Result<void> SqliteDatabase::execute(const QString& sql) {
+    Result<SqliteStatement> statement = prepare(sql);
+    if (!statement) return Error{statement.error()};
+    return statement.value().run();
 }

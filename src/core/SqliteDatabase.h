@@ -1,8 +1,11 @@
 #pragma once
 // One SQLite connection, closed when the object goes away. Statements made by
-// prepare() borrow the connection and must be destroyed before it. Single thread.
+// prepare() borrow the connection and must be destroyed before it. Every
+// operation that can fail returns a Result whose Error holds SQLite's reason.
+// Single thread.
 #include <QString>
 
+#include "core/Result.h"
 #include "core/SqliteStatement.h"
 
 struct sqlite3;
@@ -20,19 +23,16 @@ public:
     // none, and reads its header, so a file that is not a database fails here
     // rather than at the first statement. A file the process may only read is
     // opened read-only by SQLite (isReadOnly()); writes then fail one by one.
-    // On failure the object stays closed and errorText() says why.
-    bool open(const QString& path);
+    // On failure the object stays closed.
+    Result<void> open(const QString& path);
     void close();
     bool isOpen() const { return db_ != nullptr; }
     bool isReadOnly() const;
-    QString errorText() const { return error_; }
 
-    // An invalid statement (isValid() false) carries the reason in its errorText().
-    SqliteStatement prepare(const QString& sql);
-    // For statement texts without parameters. False with errorText() on failure.
-    bool execute(const QString& sql);
+    Result<SqliteStatement> prepare(const QString& sql);
+    // For statement texts without parameters; any rows they yield are passed over.
+    Result<void> execute(const QString& sql);
 
 private:
     sqlite3* db_ = nullptr;
-    QString error_;
 };

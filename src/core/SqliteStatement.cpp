@@ -2,83 +2,84 @@
 
 #include <sqlite3.h>
 
+#include <utility>
+
+#include "core/SqliteText.h"
+
 SqliteStatement::~SqliteStatement() {
     sqlite3_finalize(stmt_);
 }
 
 SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
-    : stmt_(std::exchange(other.stmt_, nullptr)), error_(std::move(other.error_)) {}
+    : stmt_(std::exchange(other.stmt_, nullptr)) {}
 
 SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept {
     if (this != &other) {
         sqlite3_finalize(stmt_);
         stmt_ = std::exchange(other.stmt_, nullptr);
-        error_ = std::move(other.error_);
     }
     return *this;
 }
 
-bool SqliteStatement::checkBind(int rc) {
-    if (rc == SQLITE_OK) return true;
-    error_ = stmt_ ? QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt_)))
-                   : QStringLiteral("statement was not prepared");
-    return false;
+namespace {
+Error notPrepared() {
+    return Error{QStringLiteral("statement was not prepared")};
+}
+}  // namespace
+
+Result<void> SqliteStatement::checkBind(int rc) const {
+    if (rc == SQLITE_OK) return {};
+    return Error{QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt_)))};
 }
 
-bool SqliteStatement::bindText(int index, const QString& value) {
-    if (!stmt_) return checkBind(SQLITE_MISUSE);
+Result<void> SqliteStatement::bindText(int index, const QString& value) {
+    if (!stmt_) return notPrepared();
     // An explicit byte length keeps embedded NUL characters; TRANSIENT copies the
     // bytes, so the temporary UTF-8 buffer may go away right after the call.
-    const QByteArray utf8 = value.toUtf8();
+    // SqliteText keeps what toUtf8 would change (a lone surrogate, see there).
+    const QByteArray utf8 = SqliteText::encode(value);
     return checkBind(sqlite3_bind_text64(stmt_, index, utf8.constData(),
                                          static_cast<sqlite3_uint64>(utf8.size()), SQLITE_TRANSIENT,
                                          SQLITE_UTF8));
 }
 
-bool SqliteStatement::bindInt(int index, int value) {
-    if (!stmt_) return checkBind(SQLITE_MISUSE);
+Result<void> SqliteStatement::bindInt(int index, int value) {
+    if (!stmt_) return notPrepared();
     return checkBind(sqlite3_bind_int(stmt_, index, value));
 }
 
-bool SqliteStatement::bindInt64(int index, qint64 value) {
-    if (!stmt_) return checkBind(SQLITE_MISUSE);
+Result<void> SqliteStatement::bindInt64(int index, qint64 value) {
+    if (!stmt_) return notPrepared();
     return checkBind(sqlite3_bind_int64(stmt_, index, value));
 }
 
-bool SqliteStatement::bindDouble(int index, double value) {
-    if (!stmt_) return checkBind(SQLITE_MISUSE);
+Result<void> SqliteStatement::bindDouble(int index, double value) {
+    if (!stmt_) return notPrepared();
     return checkBind(sqlite3_bind_double(stmt_, index, value));
 }
 
-SqliteStatement::StepResult SqliteStatement::step() {
-    if (!stmt_) {
-        if (error_.isEmpty()) error_ = QStringLiteral("statement was not prepared");
-        return StepResult::Error;
-    }
+Result<SqliteStatement::Step> SqliteStatement::step() {
+    if (!stmt_) return notPrepared();
     switch (sqlite3_step(stmt_)) {
         case SQLITE_ROW:
-            return StepResult::Row;
+            return Step::Row;
         case SQLITE_DONE:
-            return StepResult::Done;
-        default:
-            error_ = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt_)));
+            return Step::Done;
+        default: {
+            const QString reason = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt_)));
             // Resetting ends the failed statement's implicit transaction at once, so
             // the connection holds no lock while the caller decides what to do.
             sqlite3_reset(stmt_);
-            return StepResult::Error;
+            return Error{reason};
+        }
     }
 }
 
-bool SqliteStatement::run() {
+Result<void> SqliteStatement::run() {
     for (;;) {
-        switch (step()) {
-            case StepResult::Row:
-                continue;
-            case StepResult::Done:
-                return true;
-            case StepResult::Error:
-                return false;
-        }
+        Result<Step> next = step();
+        if (!next) return Error{next.error()};
+        if (*next == Step::Done) return {};
     }
 }
 
@@ -129,5 +130,6 @@ QString SqliteStatement::columnText(QStringView name) const {
     if (i < 0) return {};
     // Ask for the text before its length: the conversion to text is what sets the length.
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
-    return QString::fromUtf8(text, sqlite3_column_bytes(stmt_, i));
+    // Not fromUtf8, which drops a leading byte-order mark.
+    return SqliteText::decode(text, sqlite3_column_bytes(stmt_, i));
 }

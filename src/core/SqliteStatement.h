@@ -2,17 +2,20 @@
 // One prepared SQLite statement, finalized when the object goes away. Made by
 // SqliteDatabase::prepare(); it borrows the connection, so it must not outlive
 // the SqliteDatabase that made it. Values only ever enter through the bind
-// calls (1-based, as in SQLite), never through the statement text.
+// calls (1-based, as in SQLite), never through the statement text. Operations
+// that can fail return a Result with SQLite's reason; a default-constructed or
+// moved-from statement fails every one of them.
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
-#include <utility>
+
+#include "core/Result.h"
 
 struct sqlite3_stmt;
 
 class SqliteStatement {
 public:
-    enum class StepResult { Row, Done, Error };
+    enum class Step { Row, Done };
 
     SqliteStatement() = default;
     ~SqliteStatement();
@@ -21,20 +24,19 @@ public:
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;
 
-    // False when preparing failed; errorText() then says why.
-    bool isValid() const { return stmt_ != nullptr; }
-    QString errorText() const { return error_; }
+    bool isPrepared() const { return stmt_ != nullptr; }
 
-    bool bindText(int index, const QString& value);
-    bool bindInt(int index, int value);
-    bool bindInt64(int index, qint64 value);
-    bool bindDouble(int index, double value);
+    Result<void> bindText(int index, const QString& value);
+    Result<void> bindInt(int index, int value);
+    Result<void> bindInt64(int index, qint64 value);
+    Result<void> bindDouble(int index, double value);
 
-    // Advances to the next row. Error keeps the reason in errorText().
-    StepResult step();
-    // Steps until the statement is done, passing over any rows it yields
-    // (as some PRAGMAs do); false on an error, with errorText() saying why.
-    bool run();
+    // Advances to the next row, or says the statement is done. After a failure
+    // the statement is reset, so the connection holds no lock meanwhile.
+    Result<Step> step();
+    // Steps until the statement is done, passing over any rows it yields (as
+    // some PRAGMAs do).
+    Result<void> run();
 
     // Result columns as the statement declares them, available before the first step.
     QStringList columnNames() const;
@@ -42,7 +44,8 @@ public:
     int columnIndex(QStringView name) const;
 
     // Values of the current row. A NULL reads as 0, 0.0 or an empty text;
-    // isNull() tells it apart. Unknown column names read as NULL.
+    // isNull() tells it apart. Unknown column names read as NULL. Text comes
+    // back with the very code units it was bound with (see SqliteText).
     bool isNull(QStringView name) const;
     bool isInteger(QStringView name) const;
     qint64 columnInt64(QStringView name) const;
@@ -51,10 +54,9 @@ public:
 
 private:
     friend class SqliteDatabase;
-    SqliteStatement(sqlite3_stmt* stmt, QString error) : stmt_(stmt), error_(std::move(error)) {}
-    bool checkBind(int rc);
+    explicit SqliteStatement(sqlite3_stmt* stmt) : stmt_(stmt) {}
+    Result<void> checkBind(int rc) const;
     int typeOf(QStringView name) const;
 
     sqlite3_stmt* stmt_ = nullptr;
-    QString error_;
 };

@@ -19,6 +19,7 @@
 #include "app/AppServices.h"
 #include "app/Torvel.h"
 #include "app/ui/DialogManager.h"
+#include "app/ui/InterfaceTexts.h"
 #include "app/ui/dialogs/Bookmarks.h"
 #include "app/ui/dialogs/Check.h"
 #include "app/ui/dialogs/Confirm.h"
@@ -32,6 +33,7 @@
 #include "map/services/MapServiceSettings.h"
 #include "map/tiles/TileSource.h"
 #include "shell/DemoScene.h"
+#include "shell/DesktopTripAlerts.h"
 #include "shell/LoggedSoundOutput.h"
 #include "shell/RealClock.h"
 #include "shell/ShellOptions.h"
@@ -56,9 +58,8 @@ void writeToLogFile(QtMsgType, const QMessageLogContext&, const QString& message
 
 // Installed files sit in <prefix>/share/torvel beside <prefix>/bin, in the build
 // tree as in an installed prefix.
-QString dataDirectory() {
-    const QString fromEnv = qEnvironmentVariable("TORVEL_DATA_DIR");
-    if (!fromEnv.isEmpty()) return fromEnv;
+QString dataDirectory(const ShellOptions& options) {
+    if (!options.dataDir.isEmpty()) return options.dataDir;
     return QDir(QCoreApplication::applicationDirPath())
         .absoluteFilePath(QStringLiteral("../share/torvel"));
 }
@@ -66,11 +67,10 @@ QString dataDirectory() {
 // Beside the program in a build tree, where a developer expects them; in the
 // per-user data directory for an installed program, whose directory is not the
 // user's to write even when it could be written.
-QString databaseDirectory(const QString& dataDir) {
-    const QString userDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+QString defaultDatabaseDirectory(const QString& dataDir) {
     if (QFile::exists(dataDir + QStringLiteral("/.build-tree")))
-        return DatabaseLocation::choose(QCoreApplication::applicationDirPath(), userDir);
-    return DatabaseLocation::choose(userDir, userDir);
+        return QCoreApplication::applicationDirPath();
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
 void registerFonts(const QString& dataDir) {
@@ -83,32 +83,31 @@ int main(int argc, char** argv) {
     const auto startedAt = std::chrono::steady_clock::now();
     // A peer that hangs up (gpsd, a tile server) must cost a failed write, not the process.
     std::signal(SIGPIPE, SIG_IGN);
-    // --help must work without a display.
-    for (int i = 1; i < argc; ++i) {
-        if (qstrcmp(argv[i], "--help") == 0 || qstrcmp(argv[i], "-h") == 0) {
-            std::fputs(
-                qPrintable(QStringLiteral(
-                               "Usage: torvel [options]\n\nTorvel wakes you before your stop.\n\n"
-                               "") +
-                           MapServiceSettings::helpText() + QStringLiteral("\nShell:\n") +
-                           ShellOptions::helpText()),
-                stdout);
-            return 0;
-        }
+    // Settings are read before the display is opened: a bad option or --help
+    // must give its answer on a machine without one, not an abort in Qt's
+    // platform plugin.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    const Result<ShellOptions> parsed =
+        ShellOptions::parse(arguments, QProcessEnvironment::systemEnvironment());
+    if (!parsed) {
+        std::fprintf(stderr, "torvel: %s\nTry 'torvel --help' for the settings.\n",
+                     qPrintable(parsed.error()));
+        return 2;
     }
+    const ShellOptions& options = parsed.value();
+    if (options.help) {
+        std::fputs(qPrintable(ShellOptions::helpText()), stdout);
+        return 0;
+    }
+    const MapServiceSettings& mapSettings = options.services;
+
     StageWindow::preparePlatform();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Torvel"));
     QGuiApplication::setOrganizationName(QStringLiteral("Torvel"));
     QGuiApplication::setApplicationVersion(QStringLiteral(TORVEL_VERSION));
 
-    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    const ShellOptions options = ShellOptions::parse(app.arguments(), env);
-    const MapServiceSettings mapSettings = MapServiceSettings::parse(app.arguments(), env);
-    if (!options.error.isEmpty()) {
-        std::fprintf(stderr, "torvel: %s\n", qPrintable(options.error));
-        return 2;
-    }
     if (!options.logFile.isEmpty()) {
         logFile = new QFile(options.logFile);
         if (logFile->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
@@ -120,11 +119,10 @@ int main(int argc, char** argv) {
     }
 
     qCInfo(lcTorvel).noquote() << "services:" << mapSettings.redacted();
-    for (const QString& problem : mapSettings.problems)
-        qCWarning(lcTorvel).noquote() << "settings:" << problem;
 
-    const QString dataDir = dataDirectory();
+    const QString dataDir = dataDirectory(options);
     registerFonts(dataDir);
+    InterfaceTexts::setDirectory(dataDir + QStringLiteral("/translations"));
 
     Runtime runtime;
     ArtLibrary::setDirectory(dataDir + QStringLiteral("/art"));
@@ -149,16 +147,19 @@ int main(int argc, char** argv) {
     const MapServiceFactory factory(
         mapSettings, {dataDir, QStandardPaths::writableLocation(QStandardPaths::CacheLocation)});
     AppServices services;
-    if (!options.databaseDir.isEmpty()) QDir().mkpath(options.databaseDir);
-    services.dataDirectory =
-        options.databaseDir.isEmpty()
-            ? databaseDirectory(dataDir)
-            : DatabaseLocation::choose(options.databaseDir, databaseDirectory(dataDir));
+    services.dataDirectory = DatabaseLocation::resolve(
+        options.databaseDir, defaultDatabaseDirectory(dataDir),
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     services.mediaDirectory = dataDir + QStringLiteral("/media");
+    if (mapSettings.mapSource == MapServiceSettings::MapSource::Http)
+        services.mapSiteAddress = mapSettings.tileUrlTemplate;
+    services.mapKey = mapSettings.mapKey;
     services.makeTileSource = [&factory] { return factory.makeTileSource(); };
     services.makeGeocoder = [&factory] { return factory.makeGeocoder(); };
     services.makePositionSensor = [&factory] { return factory.makePositionSensor(); };
-    qCInfo(lcTorvel).noquote() << "databases in" << services.dataDirectory;
+    services.tripAlerts = DesktopTripAlerts::forWindow(window);
+    services.arrivalRule = options.arrival;
+    qCInfo(lcTorvel).noquote() << "arrival rule:" << arrivalRuleName(options.arrival);
 
     std::unique_ptr<DisplayContainer> demo;
     std::unique_ptr<Torvel> torvel;

@@ -25,9 +25,10 @@ SqlConnectionManager::SqlConnectionManager(const QString& directory)
     : path_(QDir(directory).filePath(QString::fromLatin1(kFileName))) {}
 
 void SqlConnectionManager::openDatabaseConnection() {
+    // Each step logs its own failure; the chain stops at the first one.
     if (!connection_.isOpen() && !connection_.open(path_)) return;
     if (!connection_.execute(kCreate)) return;
-    readRowZero();
+    (void)readRowZero();
 }
 
 void SqlConnectionManager::inserResults(const QList<int>& values) {
@@ -43,23 +44,27 @@ void SqlConnectionManager::inserResults(const QList<int>& values) {
         return;
     }
     if (!connection_.execute(kUpdate, {values[0], values[1], values[2], values[3]})) return;
-    readRowZero();
+    (void)readRowZero();
 }
 
-void SqlConnectionManager::readRowZero() {
-    std::optional<QList<QVariantMap>> rows = connection_.select(kRead, kColumns);
-    if (!rows) return;
+Result<void> SqlConnectionManager::readRowZero() {
+    Result<QList<QVariantMap>> rows = connection_.select(kRead, kColumns);
+    if (!rows) return Error{rows.error()};
     tableReady_ = true;
-    sqlresult = rows;
-    if (!rows->isEmpty()) return;
+    sqlresult = rows.value();
+    if (!rows->isEmpty()) return {};
 
-    if (!connection_.execute(kInsertDefaults)) return;
+    if (Result<void> inserted = connection_.execute(kInsertDefaults); !inserted) return inserted;
     rows = connection_.select(kRead, kColumns);
-    if (!rows) return;
-    sqlresult = rows;
+    if (!rows) return Error{rows.error()};
+    sqlresult = rows.value();
     // Something (a trigger, another process) keeps removing the row; asking again
     // would only loop.
-    if (rows->isEmpty())
-        StoreConnection::logStatementFailure(
-            QStringLiteral("row 0 still missing after inserting the defaults (%1)").arg(path_));
+    if (rows->isEmpty()) {
+        const QString why =
+            QStringLiteral("row 0 still missing after inserting the defaults (%1)").arg(path_);
+        StoreConnection::logStatementFailure(why);
+        return Error{why};
+    }
+    return {};
 }

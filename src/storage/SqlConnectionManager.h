@@ -11,6 +11,7 @@
 #include <QVariantMap>
 #include <optional>
 
+#include "core/Result.h"
 #include "storage/StoreConnection.h"
 
 class SqlConnectionManager {
@@ -38,7 +39,8 @@ public:
 
 private:
     // Reads row 0 into sqlresult, inserting the defaults first when it is missing.
-    void readRowZero();
+    // A failure has been logged already.
+    Result<void> readRowZero();
 
     QString path_;
     StoreConnection connection_;

@@ -24,31 +24,33 @@ SqlConnectionManagerBookmarks::SqlConnectionManagerBookmarks(const QString& dire
 void SqlConnectionManagerBookmarks::openDatabaseConnection() {
     if (!connection_.isOpen() && !connection_.open(path_)) return;
     if (!connection_.execute(kCreate)) return;
-    selectAll();
+    (void)selectAll();
 }
 
 void SqlConnectionManagerBookmarks::inserBookmark(const QString& name, double lat, double lng) {
-    write(kInsert, {name, lat, lng});
+    (void)write(kInsert, {name, lat, lng});
 }
 
 void SqlConnectionManagerBookmarks::deleteBookmark(const QString& name) {
-    write(kDelete, {name});
+    (void)write(kDelete, {name});
 }
 
-void SqlConnectionManagerBookmarks::write(const QString& sql, const QVariantList& params) {
+Result<void> SqlConnectionManagerBookmarks::write(const QString& sql, const QVariantList& params) {
     if (!tableReady_) {
-        StoreConnection::logStatementFailure(
+        const QString why =
             QStringLiteral("bookmarks not changed: the bookmarks table could not be opened (%1)")
-                .arg(path_));
-        return;
+                .arg(path_);
+        StoreConnection::logStatementFailure(why);
+        return Error{why};
     }
-    if (!connection_.execute(sql, params)) return;
-    selectAll();
+    if (Result<void> written = connection_.execute(sql, params); !written) return written;
+    return selectAll();
 }
 
-void SqlConnectionManagerBookmarks::selectAll() {
-    std::optional<QList<QVariantMap>> rows = connection_.select(kSelectAll, kColumns);
-    if (!rows) return;
+Result<void> SqlConnectionManagerBookmarks::selectAll() {
+    Result<QList<QVariantMap>> rows = connection_.select(kSelectAll, kColumns);
+    if (!rows) return Error{rows.error()};
     tableReady_ = true;
-    sqlresult = std::move(rows);
+    sqlresult = std::move(rows).value();
+    return {};
 }

@@ -12,6 +12,7 @@
 #include <QVariantMap>
 #include <optional>
 
+#include "core/Result.h"
 #include "storage/StoreConnection.h"
 
 class SqlConnectionManagerBookmarks {
@@ -39,8 +40,9 @@ public:
     std::optional<QList<QVariantMap>> sqlresult;
 
 private:
-    void write(const QString& sql, const QVariantList& params);
-    void selectAll();
+    // Each logs its own failure; the reason comes back too.
+    Result<void> write(const QString& sql, const QVariantList& params);
+    Result<void> selectAll();
 
     QString path_;
     StoreConnection connection_;

@@ -34,98 +34,83 @@ QVariant readValue(const SqliteStatement& statement, const StoreColumn& column) 
 }
 }  // namespace
 
-bool StoreConnection::open(const QString& path) {
-    if (!db_.open(path)) {
+Result<void> StoreConnection::open(const QString& path) {
+    if (Result<void> opened = db_.open(path); !opened) {
         qCWarning(lcTorvel).noquote()
-            << "Error Handler:" << QStringLiteral("%1 (%2)").arg(db_.errorText(), path);
-        return false;
+            << "Error Handler:" << QStringLiteral("%1 (%2)").arg(opened.error(), path);
+        return opened;
     }
     // The stores promise that a row is on disk when a write call returns.
     // FULL is SQLite's usual default; saying so keeps it true whatever the build.
     // A failure here is logged and leaves SQLite's own default in force.
-    execute(QStringLiteral("PRAGMA synchronous=FULL"));
+    (void)execute(QStringLiteral("PRAGMA synchronous=FULL"));
     if (db_.isReadOnly())
         qCWarning(lcTorvel).noquote()
             << "Storage:" << path << "can only be read; changes will fail";
-    return true;
+    return {};
 }
 
-bool StoreConnection::bind(SqliteStatement& statement, const QVariantList& params, QString* error) {
+Result<void> StoreConnection::bind(SqliteStatement& statement, const QVariantList& params) {
     for (int i = 0; i < params.size(); ++i) {
         const QVariant& value = params.at(i);
         const int index = i + 1;
-        bool ok = false;
+        Result<void> bound;
         switch (value.typeId()) {
             case QMetaType::QString:
-                ok = statement.bindText(index, value.toString());
+                bound = statement.bindText(index, value.toString());
                 break;
             case QMetaType::Int:
-                ok = statement.bindInt(index, value.toInt());
+                bound = statement.bindInt(index, value.toInt());
                 break;
             case QMetaType::LongLong:
-                ok = statement.bindInt64(index, value.toLongLong());
+                bound = statement.bindInt64(index, value.toLongLong());
                 break;
             case QMetaType::Double:
-                ok = statement.bindDouble(index, value.toDouble());
+                bound = statement.bindDouble(index, value.toDouble());
                 break;
             default:
-                *error = QStringLiteral("parameter %1 has unsupported type %2")
-                             .arg(index)
-                             .arg(QString::fromLatin1(value.typeName()));
-                return false;
+                return Error{QStringLiteral("parameter %1 has unsupported type %2")
+                                 .arg(index)
+                                 .arg(QString::fromLatin1(value.typeName()))};
         }
-        if (!ok) {
-            *error = statement.errorText();
-            return false;
-        }
+        if (!bound) return bound;
     }
-    return true;
+    return {};
 }
 
-bool StoreConnection::execute(const QString& sql, const QVariantList& params) {
-    SqliteStatement statement = db_.prepare(sql);
-    QString error;
-    if (!statement.isValid()) {
-        error = statement.errorText();
-    } else if (bind(statement, params, &error) && statement.run()) {
-        return true;
-    } else if (error.isEmpty()) {
-        error = statement.errorText();
-    }
-    logStatementFailure(withStatement(error, sql));
-    return false;
+Error StoreConnection::failed(const QString& why, const QString& sql) {
+    const QString described = withStatement(why, sql);
+    logStatementFailure(described);
+    return Error{described};
 }
 
-std::optional<QList<QVariantMap>> StoreConnection::select(const QString& sql,
-                                                          const QList<StoreColumn>& columns) {
-    SqliteStatement statement = db_.prepare(sql);
-    if (!statement.isValid()) {
-        logStatementFailure(withStatement(statement.errorText(), sql));
-        return std::nullopt;
-    }
+Result<void> StoreConnection::execute(const QString& sql, const QVariantList& params) {
+    Result<SqliteStatement> prepared = db_.prepare(sql);
+    if (!prepared) return failed(prepared.error(), sql);
+    SqliteStatement& statement = prepared.value();
+    if (Result<void> bound = bind(statement, params); !bound) return failed(bound.error(), sql);
+    if (Result<void> ran = statement.run(); !ran) return failed(ran.error(), sql);
+    return {};
+}
+
+Result<QList<QVariantMap>> StoreConnection::select(const QString& sql,
+                                                   const QList<StoreColumn>& columns) {
+    Result<SqliteStatement> prepared = db_.prepare(sql);
+    if (!prepared) return failed(prepared.error(), sql);
+    SqliteStatement& statement = prepared.value();
     for (const StoreColumn& column : columns) {
-        if (statement.columnIndex(column.name) < 0) {
-            logStatementFailure(
-                withStatement(QStringLiteral("the table has no column %1").arg(column.name), sql));
-            return std::nullopt;
-        }
+        if (statement.columnIndex(column.name) < 0)
+            return failed(QStringLiteral("the table has no column %1").arg(column.name), sql);
     }
     QList<QVariantMap> rows;
     for (;;) {
-        switch (statement.step()) {
-            case SqliteStatement::StepResult::Row: {
-                QVariantMap row;
-                for (const StoreColumn& column : columns)
-                    row.insert(column.name, readValue(statement, column));
-                rows.append(row);
-                break;
-            }
-            case SqliteStatement::StepResult::Done:
-                return rows;
-            case SqliteStatement::StepResult::Error:
-                logStatementFailure(withStatement(statement.errorText(), sql));
-                return std::nullopt;
-        }
+        Result<SqliteStatement::Step> next = statement.step();
+        if (!next) return failed(next.error(), sql);
+        if (*next == SqliteStatement::Step::Done) return rows;
+        QVariantMap row;
+        for (const StoreColumn& column : columns)
+            row.insert(column.name, readValue(statement, column));
+        rows.append(row);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/Torvel.h"
 #include "app/ui/DialogManager.h"
+#include "app/ui/InterfaceTexts.h"
 #include "app/ui/dialogs/FooterMenu.h"
 #include "app/ui/dialogs/Options.h"
 #include "app/ui/dialogs/Splash.h"
@@ -18,6 +19,8 @@ QList<int> storedSettings(int language) {
 
 AppFixture::AppFixture() {
     resetClassLevelValues();
+    // The catalogues as the build compiled them.
+    InterfaceTexts::setDirectory(QStringLiteral(TORVEL_BUILD_DATA "/translations"));
     runtime_ = std::make_unique<Runtime>();
     ArtLibrary::setDirectory(QStringLiteral(TORVEL_TEST_DATA "/../../assets/art"));
     runtime_->application().onExit = [this](int code) { exits.push_back(code); };

@@ -88,7 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"Cyrillic", QStringLiteral("Москва, Ленинградский вокзал")},
                       NameCase{"Japanese", QStringLiteral("東京駅 丸の内北口")},
                       NameCase{"LineBreak", QStringLiteral("Binario 1\nBinario 2")},
-                      NameCase{"TenThousandCharacters", longName()}),
+                      NameCase{"TenThousandCharacters", longName()},
+                      NameCase{"ByteOrderMarkFirst", QChar(0xFEFF) + QStringLiteral("Roma")},
+                      NameCase{"LoneSurrogate",
+                               QStringLiteral("Binario ") + QChar(0xD83D) + QStringLiteral("1")}),
     [](const auto& testInfo) { return std::string(testInfo.param.label); });
 
 class BrokenFileTest : public BookmarksFixture {};

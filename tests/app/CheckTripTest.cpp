@@ -1,4 +1,4 @@
-// A trip as the Check screen shows it: the texts in both languages, the
+// A trip as the Check screen shows it: the texts in every language, the
 // distance in metres and kilometres, the strict comparison with the radius,
 // the elapsed-time formats, Abort and a new trip, settings and positions that
 // change while a trip runs.
@@ -24,6 +24,9 @@ namespace {
 
 constexpr int kEnglish = 0;
 constexpr int kItalian = 1;
+constexpr int kGerman = 2;
+constexpr int kFrench = 3;
+constexpr int kSpanish = 4;
 
 // --- Texts -------------------------------------------------------------------
 
@@ -56,11 +59,17 @@ TEST_P(CheckTextsTest, ShowsTheTextsOfTheLanguageInEffect) {
 
 INSTANTIATE_TEST_SUITE_P(
     Languages, CheckTextsTest,
-    ::testing::Values(TextsCase{"English", kEnglish, "Computing distance...", "Elapsed time: 0",
-                                "Abort", "Find Me", "Destination has been reached!"},
-                      TextsCase{"Italian", kItalian, "Calcolo distanza rimanente...",
-                                "Tempo trascorso: 0", "Annulla", "Trovami",
-                                "Destinazione raggiunta!"}),
+    ::testing::Values(
+        TextsCase{"English", kEnglish, "Computing distance...", "Elapsed time: 0", "Abort",
+                  "Find Me", "Destination has been reached!"},
+        TextsCase{"Italian", kItalian, "Calcolo distanza rimanente...", "Tempo trascorso: 0",
+                  "Annulla", "Trovami", "Destinazione raggiunta!"},
+        TextsCase{"German", kGerman, "Entfernung wird berechnet...", "Fahrzeit: 0", "Abbrechen",
+                  "Finde mich", "Ziel erreicht!"},
+        TextsCase{"French", kFrench, "Calcul de la distance...", "Temps écoulé\u00a0: 0", "Annuler",
+                  "Me localiser", "Destination atteinte\u00a0!"},
+        TextsCase{"Spanish", kSpanish, "Calculando la distancia...", "Tiempo transcurrido: 0",
+                  "Cancelar", "Encuéntrame", "¡Destino alcanzado!"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // --- Distance texts --------------------------------------------------------------
@@ -98,7 +107,13 @@ INSTANTIATE_TEST_SUITE_P(
                       DistanceCase{kEnglish, 12345, "Distance: 12.345 km"},
                       DistanceCase{kEnglish, 250000, "Distance: 250 km"},
                       DistanceCase{kItalian, 999, "Distanza rimanente: 999 mt"},
-                      DistanceCase{kItalian, 1250, "Distanza rimanente: 1.25 km"}));
+                      DistanceCase{kItalian, 1250, "Distanza rimanente: 1.25 km"},
+                      DistanceCase{kGerman, 999, "Entfernung: 999 mt"},
+                      DistanceCase{kGerman, 1250, "Entfernung: 1.25 km"},
+                      DistanceCase{kFrench, 999, "Distance restante\u00a0: 999 mt"},
+                      DistanceCase{kFrench, 1250, "Distance restante\u00a0: 1.25 km"},
+                      DistanceCase{kSpanish, 999, "Distancia restante: 999 mt"},
+                      DistanceCase{kSpanish, 1250, "Distancia restante: 1.25 km"}));
 
 // --- The radius ------------------------------------------------------------------
 

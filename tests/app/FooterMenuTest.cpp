@@ -177,7 +177,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CaptionCase{"English", Options::ENG, {"Check", "Options", "Bookmarks", "Credits", "Quit"}},
         CaptionCase{"Italian", Options::ITA, {"Check", "Opzioni", "Preferiti", "Crediti", "Esci"}},
-        CaptionCase{"Unset", QString(), {"Check", "Options", "Bookmarks", "Credits", "Quit"}}),
+        CaptionCase{"German", Options::DEU, {"Check", "Optionen", "Favoriten", "Info", "Beenden"}},
+        CaptionCase{"French", Options::FRA, {"Check", "Réglages", "Favoris", "Crédits", "Quitter"}},
+        CaptionCase{
+            "Spanish", Options::SPA, {"Check", "Opciones", "Favoritos", "Créditos", "Salir"}},
+        CaptionCase{"Unset", QString(), {"Check", "Options", "Bookmarks", "Credits", "Quit"}},
+        CaptionCase{"Unknown",
+                    QStringLiteral("Klingon"),
+                    {"Check", "Options", "Bookmarks", "Credits", "Quit"}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

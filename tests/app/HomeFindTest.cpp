@@ -217,7 +217,8 @@ TEST_P(HomeTypedPlaceholder, IsNotSearchedButOtherTextsAre) {
 INSTANTIATE_TEST_SUITE_P(
     Languages, HomeTypedPlaceholder,
     ::testing::Values(PlaceholderCase{"English", 0, QStringLiteral("Address...")},
-                      PlaceholderCase{"Italian", 1, QStringLiteral("Indirizzo...")}),
+                      PlaceholderCase{"Italian", 1, QStringLiteral("Indirizzo...")},
+                      PlaceholderCase{"Spanish", 4, QStringLiteral("Dirección...")}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(HomeFindTest, LeavingInTheSecondAfterTheFirstPressStillAttachesTheMap) {

@@ -1,4 +1,4 @@
-// The Home screen as it is built: its controls, texts in both languages and
+// The Home screen as it is built: its controls, texts in every language and
 // places, the art that waits for the map, and the list picker that has
 // prepared itself and left the root.
 #include <ostream>
@@ -44,7 +44,7 @@ TEST_P(HomeScreenTest, ShowsItsControlsInTheLanguageInEffect) {
     EXPECT_EQ(h.findButton().label(), c.find);
     EXPECT_EQ(h.nextButton().label(), c.next);
 
-    // Long Italian texts must still fit their controls.
+    // Long texts (Italian, French) must still fit their controls.
     const TextField* prompt = h.prompt().field();
     EXPECT_LE(h.prompt().x() + prompt->x() + prompt->width(), 480);
     const QRectF input = h.destinationInput().boundsIn(nullptr);
@@ -62,12 +62,15 @@ TEST_P(HomeScreenTest, ShowsItsControlsInTheLanguageInEffect) {
     EXPECT_NEAR(next.right(), 464, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, HomeScreenTest,
-                         ::testing::Values(TextsCase{"English", 0, "Write destination",
-                                                     "Address...", "Find", "Next"},
-                                           TextsCase{"Italian", 1, "Digita la destinazione",
-                                                     "Indirizzo...", "Trova", "Prosegui"}),
-                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Languages, HomeScreenTest,
+    ::testing::Values(
+        TextsCase{"English", 0, "Write destination", "Address...", "Find", "Next"},
+        TextsCase{"Italian", 1, "Digita la destinazione", "Indirizzo...", "Trova", "Prosegui"},
+        TextsCase{"German", 2, "Ziel eingeben", "Adresse...", "Suchen", "Weiter"},
+        TextsCase{"French", 3, "Saisir la destination", "Adresse...", "Chercher", "Suivant"},
+        TextsCase{"Spanish", 4, "Escribe el destino", "Dirección...", "Buscar", "Siguiente"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(HomeFixture, BeforeTheFirstFindOnlyThePictureStandsForTheMap) {
     openHome();

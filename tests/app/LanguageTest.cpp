@@ -1,6 +1,6 @@
 // The interface language: read from the settings store by the first screen
 // built, and used by every screen, the footer menu and the overlays built after
-// it. Anything but Italian gives English.
+// it. Stored indices 0 and 1 keep meaning English and Italian.
 #include <QStringList>
 #include <ostream>
 
@@ -89,7 +89,25 @@ INSTANTIATE_TEST_SUITE_P(
                                    "Italian",
                                    {"Home", "Check", "Opzioni", "Preferiti"},
                                    {"Check", "Opzioni", "Preferiti", "Crediti", "Esci"},
-                                   "Destinazione raggiunta!"}),
+                                   "Destinazione raggiunta!"},
+                      LanguageCase{"German",
+                                   2,
+                                   "German",
+                                   {"Home", "Check", "Optionen", "Favoriten"},
+                                   {"Check", "Optionen", "Favoriten", "Info", "Beenden"},
+                                   "Ziel erreicht!"},
+                      LanguageCase{"French",
+                                   3,
+                                   "French",
+                                   {"Home", "Check", "Réglages", "Favoris"},
+                                   {"Check", "Réglages", "Favoris", "Crédits", "Quitter"},
+                                   "Destination atteinte\u00a0!"},
+                      LanguageCase{"Spanish",
+                                   4,
+                                   "Spanish",
+                                   {"Home", "Check", "Opciones", "Favoritos"},
+                                   {"Check", "Opciones", "Favoritos", "Créditos", "Salir"},
+                                   "¡Destino alcanzado!"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

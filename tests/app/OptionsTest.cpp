@@ -224,10 +224,14 @@ const QStringList kRingtones{"Car Horn",    "Train",        "Cuckoo Clock", "Com
 
 INSTANTIATE_TEST_SUITE_P(
     Combos, ListTest,
-    ::testing::Values(
-        ListCase{"Radius", &Options::radiusCombo, kRadiusLabels, "500m", "10km"},
-        ListCase{"Language", &Options::languageCombo, {"English", "Italian"}, "English", "Italian"},
-        ListCase{"Ringtone", &Options::ringtoneCombo, kRingtones, "Good Morning", "Car Horn"}),
+    ::testing::Values(ListCase{"Radius", &Options::radiusCombo, kRadiusLabels, "500m", "10km"},
+                      ListCase{"Language",
+                               &Options::languageCombo,
+                               {"English", "Italian", "German", "French", "Spanish"},
+                               "English",
+                               "Italian"},
+                      ListCase{"Ringtone", &Options::ringtoneCombo, kRingtones, "Good Morning",
+                               "Car Horn"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // --- The radius table: stored index -> label -> metres -> zoom level ---------
@@ -341,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(Indices, OutOfRangeTest,
                                                           "Italian",
                                                           {12, 6, 0, 1}},
                                            OutOfRangeCase{"LanguagePastTheEnd",
-                                                          {3, 0, 0, 2},
+                                                          {3, 0, 0, 5},
                                                           {"300m", "English", "Car Horn"},
                                                           300,
                                                           0,

@@ -1,5 +1,6 @@
 // The SQLite wrapper's own contract, where the stores do not reach it: errors
-// come back as text, columns are found by name, bound text is kept whole.
+// come back as reasons in a Result, columns are found by name, bound text is
+// kept whole.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -11,56 +12,71 @@ namespace {
 class SqliteWrapper : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(db.open(dir.filePath("w.db"))) << db.errorText().toStdString();
-        ASSERT_TRUE(db.execute("CREATE TABLE t (Name TEXT, n INT)"));
+        const Result<void> opened = db.open(dir.filePath("w.db"));
+        ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
+        ASSERT_TRUE(db.execute("CREATE TABLE t (Name TEXT, n INT)").ok());
+    }
+    SqliteStatement prepared(const QString& sql) {
+        Result<SqliteStatement> statement = db.prepare(sql);
+        EXPECT_TRUE(statement.ok()) << sql.toStdString() << ": " << statement.error().toStdString();
+        return statement.ok() ? std::move(statement).value() : SqliteStatement();
     }
     QTemporaryDir dir;
     SqliteDatabase db;
 };
 
-TEST_F(SqliteWrapper, ErrorsComeBackAsTextNotCrashes) {
-    SqliteStatement bad = db.prepare("SELEC nothing");
-    EXPECT_FALSE(bad.isValid());
-    EXPECT_FALSE(bad.errorText().isEmpty());
-    EXPECT_EQ(bad.step(), SqliteStatement::StepResult::Error);
-    EXPECT_FALSE(bad.bindInt(1, 1));
+TEST_F(SqliteWrapper, ErrorsComeBackAsReasonsNotCrashes) {
+    const Result<SqliteStatement> bad = db.prepare("SELEC nothing");
+    EXPECT_FALSE(bad.ok());
+    EXPECT_TRUE(bad.error().contains("syntax")) << bad.error().toStdString();
 
-    SqliteStatement insert = db.prepare("INSERT INTO t VALUES (?, ?)");
-    ASSERT_TRUE(insert.isValid());
-    EXPECT_FALSE(insert.bindText(3, "no such parameter"));
-    EXPECT_FALSE(insert.errorText().isEmpty());
+    SqliteStatement unprepared;
+    EXPECT_FALSE(unprepared.isPrepared());
+    EXPECT_FALSE(unprepared.step().ok());
+    EXPECT_FALSE(unprepared.bindInt(1, 1).ok());
+    EXPECT_FALSE(unprepared.run().error().isEmpty());
 
-    EXPECT_FALSE(db.execute("INSERT INTO missing VALUES (1)"));
-    EXPECT_TRUE(db.errorText().contains("missing")) << db.errorText().toStdString();
+    SqliteStatement insert = prepared("INSERT INTO t VALUES (?, ?)");
+    const Result<void> outOfRange = insert.bindText(3, "no such parameter");
+    EXPECT_FALSE(outOfRange.ok());
+    EXPECT_FALSE(outOfRange.error().isEmpty());
+
+    const Result<void> missing = db.execute("INSERT INTO missing VALUES (1)");
+    EXPECT_TRUE(missing.error().contains("missing")) << missing.error().toStdString();
 
     SqliteDatabase closed;
-    EXPECT_FALSE(closed.prepare("SELECT 1").isValid());
+    EXPECT_FALSE(closed.prepare("SELECT 1").ok());
+    EXPECT_FALSE(closed.open(dir.filePath("no/such/dir/x.db")).ok());
+    EXPECT_FALSE(closed.isOpen());
 }
 
 TEST_F(SqliteWrapper, ColumnsAreFoundByNameWhateverTheCase) {
-    SqliteStatement insert = db.prepare("INSERT INTO t VALUES (?, ?)");
+    SqliteStatement insert = prepared("INSERT INTO t VALUES (?, ?)");
     const QString text = QString::fromUtf8("a\0b", 3);
-    ASSERT_TRUE(insert.bindText(1, text));
-    ASSERT_TRUE(insert.bindInt(2, -7));
-    ASSERT_TRUE(insert.run());
+    ASSERT_TRUE(insert.bindText(1, text).ok());
+    ASSERT_TRUE(insert.bindInt(2, -7).ok());
+    ASSERT_TRUE(insert.run().ok());
 
-    SqliteStatement select = db.prepare("SELECT * FROM t");
+    SqliteStatement select = prepared("SELECT * FROM t");
     EXPECT_EQ(select.columnNames(), (QStringList{"Name", "n"}));
     EXPECT_EQ(select.columnIndex(u"name"), 0);
     EXPECT_EQ(select.columnIndex(u"N"), 1);
     EXPECT_EQ(select.columnIndex(u"lat"), -1);
-    ASSERT_EQ(select.step(), SqliteStatement::StepResult::Row);
+    Result<SqliteStatement::Step> row = select.step();
+    ASSERT_TRUE(row.ok() && *row == SqliteStatement::Step::Row);
     EXPECT_EQ(select.columnText(u"NAME"), text);
     EXPECT_EQ(select.columnInt64(u"n"), -7);
     EXPECT_TRUE(select.isNull(u"lat"));
-    EXPECT_EQ(select.step(), SqliteStatement::StepResult::Done);
+    row = select.step();
+    EXPECT_TRUE(row.ok() && *row == SqliteStatement::Step::Done);
 }
 
 TEST_F(SqliteWrapper, MovedStatementKeepsWorkingAndTheSourceIsEmpty) {
-    SqliteStatement a = db.prepare("SELECT 42 AS x");
+    SqliteStatement a = prepared("SELECT 42 AS x");
     SqliteStatement b = std::move(a);
-    EXPECT_FALSE(a.isValid());  // NOLINT(bugprone-use-after-move): checking the moved-from state
-    ASSERT_EQ(b.step(), SqliteStatement::StepResult::Row);
+    EXPECT_FALSE(a.isPrepared());  // NOLINT(bugprone-use-after-move): checking the moved-from state
+    const Result<SqliteStatement::Step> row = b.step();
+    ASSERT_TRUE(row.ok() && *row == SqliteStatement::Step::Row);
     EXPECT_EQ(b.columnInt64(u"x"), 42);
 }
 

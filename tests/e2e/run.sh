@@ -8,10 +8,16 @@
 #            ringtone and overlay, OK.
 #   online   the same trip with the tiles and the geocoder served by nginx on
 #            loopback and the position from gpsd fed by gpsfake.
+#   desktop-ok, desktop-abort, desktop-kill
+#            the trip on private D-Bus buses with mocked logind, notifications
+#            and feedbackd (tests/e2e/desktop.sh)
+#   wayland-headless, wayland-trip
+#            Torvel on Weston: started on the headless back end, and the whole
+#            trip with screenshots taken by the compositor (tests/e2e/desktop.sh)
 #
 # Screenshots and the logs go to build/e2e/. Ends with "N passed, M failed" and
 # exits non-zero on any failure. Environment: TORVEL_BUILD (default
-# build/release), TORVEL_E2E_SECONDS (limit of the whole run, default 240).
+# build/release), TORVEL_E2E_SECONDS (limit of the whole run, default 540).
 set -uo pipefail
 
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -25,11 +31,13 @@ DESTINATION="Firenze Santa Maria Novella"
 
 # One limit over everything, so that a hung window or daemon cannot hold up CI.
 if [ -z "${TORVEL_E2E_LIMITED:-}" ]; then
-  TORVEL_E2E_LIMITED=1 exec timeout --kill-after=20 "${TORVEL_E2E_SECONDS:-240}" bash "$0" "$@"
+  TORVEL_E2E_LIMITED=1 exec timeout --kill-after=20 "${TORVEL_E2E_SECONDS:-540}" bash "$0" "$@"
 fi
 
 # shellcheck source=tests/e2e/lib.sh
 source "$HERE/lib.sh"
+# shellcheck source=tests/e2e/desktop.sh
+source "$HERE/desktop.sh"
 SCENARIO=setup
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/torvel-e2e.XXXXXX")
@@ -56,12 +64,16 @@ export QT_QPA_PLATFORM=xcb LANG=C.UTF-8 LC_ALL=C.UTF-8
 unset WAYLAND_DISPLAY http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY
 unset TORVEL_MAP_SOURCE TORVEL_GEOCODER TORVEL_POSITION_SOURCE TORVEL_MAP_KEY TORVEL_ARCH
 unset TORVEL_LOG_FILE TORVEL_DATABASE_DIR TORVEL_WINDOW_SIZE
+# Never the machine's own buses: scenarios that want a bus start their own.
+export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$WORK/no-system-bus
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$WORK/no-session-bus
 export no_proxy=127.0.0.1,localhost NO_PROXY=127.0.0.1,localhost
 # gpsfake starts gpsd, which Debian installs in sbin.
 export PATH=$PATH:/usr/sbin:/sbin
 
 missing=()
-for tool in Xvfb xdpyinfo xdotool xwininfo import convert nginx gpsfake gpsd setsid; do
+for tool in Xvfb xdpyinfo xdotool xwininfo import convert nginx gpsfake gpsd setsid dbus-daemon \
+  dbus-send; do
   command -v "$tool" >/dev/null || missing+=("$tool")
 done
 check "the tools are installed (scripts/setup.sh)" test ${#missing[@]} -eq 0 || echo "missing: ${missing[*]}"
@@ -257,11 +269,16 @@ online_trip() {
 
 # Both by default; "run.sh online" runs one.
 scenarios=("$@")
-((${#scenarios[@]})) || scenarios=(offline online)
+((${#scenarios[@]})) || scenarios=(offline online desktop-ok desktop-abort desktop-kill wayland-headless wayland-trip)
 for name in "${scenarios[@]}"; do
   case $name in
     offline) run_scenario offline offline_trip ;;
     online) run_scenario online online_trip ;;
+    desktop-ok) run_scenario desktop-ok desktop_ok_trip ;;
+    desktop-abort) run_scenario desktop-abort desktop_abort_trip ;;
+    desktop-kill) run_scenario desktop-kill desktop_kill_trip ;;
+    wayland-headless) run_scenario wayland-headless wayland_headless ;;
+    wayland-trip) run_scenario wayland-trip wayland_trip ;;
     *) SCENARIO=$name fail "no such scenario" ;;
   esac
 done

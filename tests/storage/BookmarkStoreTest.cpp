@@ -239,3 +239,65 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testInfo) { return std::string(testInfo.param.label); });
 
 }  // namespace
+
+// Names that UTF-8 text conversions do not give back unchanged: a leading
+// byte-order mark (which a decoder drops) and surrogates without their other
+// half (which an encoder replaces). The store keeps their exact code units, so
+// what it lists equals what was added, and deleting by the listed name removes
+// the row from the file. Names that UTF-8 can spell keep their plain UTF-8
+// bytes, so files written before read the same.
+struct ExactName {
+    const char* label;
+    QString name;
+    QByteArray bytesInFile;
+};
+void PrintTo(const ExactName& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class BookmarkStoreExactName : public BookmarkStore,
+                               public ::testing::WithParamInterface<ExactName> {};
+
+TEST_P(BookmarkStoreExactName, IsListedAsAddedAndDeletedFromTheFile) {
+    const ExactName& c = GetParam();
+    store.inserBookmark("neighbour", 1.5, 2.5);
+    store.inserBookmark(c.name, 45.5, 9.25);
+    ASSERT_EQ(store.sqlresult->size(), 2);
+    const QString listedName = store.sqlresult->last()["name"].toString();
+    EXPECT_EQ(listedName, c.name) << "listed back as " << listedName.toStdString();
+    EXPECT_EQ(queryFile(path(), "SELECT hex(name) AS h FROM bookmarks WHERE id=2")
+                  .value(0)["h"]
+                  .toString(),
+              QString::fromLatin1(c.bytesInFile.toHex().toUpper()));
+
+    SqlConnectionManagerBookmarks nextStart(dir.path());
+    nextStart.openDatabaseConnection();
+    ASSERT_EQ(nextStart.sqlresult->size(), 2);
+    EXPECT_EQ(nextStart.sqlresult->last()["name"].toString(), c.name);
+
+    // The screen deletes by the name it was given in the list.
+    store.deleteBookmark(listedName);
+    EXPECT_EQ(listed(), QList<QVariantMap>({row({"neighbour", 1.5, 2.5})}));
+    EXPECT_EQ(queryFile(path(), "SELECT id FROM bookmarks").size(), 1);
+    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BookmarkStoreExactName,
+    ::testing::Values(
+        ExactName{"ByteOrderMarkFirst", QChar(0xFEFF) + QStringLiteral("Roma"),
+                  QByteArray("\xEF\xBB\xBFRoma")},
+        ExactName{"ByteOrderMarkOnly", QString(QChar(0xFEFF)), QByteArray("\xEF\xBB\xBF")},
+        ExactName{"LoneHighSurrogate", QStringLiteral("A") + QChar(0xD83D) + QStringLiteral("B"),
+                  QByteArray("A\xED\xA0\xBD"
+                             "B")},
+        ExactName{"LoneLowSurrogateFirst", QChar(0xDE86) + QStringLiteral("Treno"),
+                  QByteArray("\xED\xBA\x86Treno")},
+        ExactName{"HighSurrogateLast", QStringLiteral("Binario") + QChar(0xD83D),
+                  QByteArray("Binario\xED\xA0\xBD")},
+        ExactName{"HalvesInTheWrongOrder", QString(QChar(0xDE86)) + QChar(0xD83D),
+                  QByteArray("\xED\xBA\x86\xED\xA0\xBD")},
+        ExactName{"WholePairStaysPlainUtf8", QStringLiteral("🚆"), QByteArray("\xF0\x9F\x9A\x86")},
+        ExactName{"ReversedMarkStaysPlainUtf8", QChar(0xFFFE) + QStringLiteral("x"),
+                  QByteArray("\xEF\xBF\xBEx")}),
+    [](const auto& testInfo) { return std::string(testInfo.param.label); });

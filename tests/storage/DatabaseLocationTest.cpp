@@ -1,13 +1,17 @@
-// Where the database files go: the preferred (application) directory when a
-// file can be created there, else the fallback, created on the way.
+// Where the database files go: a directory the user names, as given; else the
+// preferred (application) directory when a file can be created there or it
+// already holds a database, else the fallback, created on the way. The cases
+// that rely on file modes run in the probe as an unprivileged user.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <ostream>
 
 #include "StorageFiles.h"
+#include "StorageProbe.h"
 #include "storage/DatabaseLocation.h"
 #include "support/LogCapture.h"
 #include "support/TestFiles.h"
@@ -49,6 +53,64 @@ TEST_F(DatabaseLocationChoice, FallbackThatCannotBeCreatedIsLogged) {
     EXPECT_EQ(DatabaseLocation::choose(QString(), impossible), impossible);
     EXPECT_TRUE(log.hasPrefix("Storage: ")) << log.lines().join('\n').toStdString();
 }
+
+struct LocationCase {
+    const char* label;
+    bool given;                // the directory is named by the user, not the default
+    const char* existingFile;  // put into the directory before it is made read-only
+    bool writable;
+    bool wantThatDirectory;  // else the fallback
+};
+void PrintTo(const LocationCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class DatabaseLocationAsUser : public ::testing::TestWithParam<LocationCase> {};
+
+TEST_P(DatabaseLocationAsUser, NeverLeavesTheUsersFilesBehind) {
+    const LocationCase& c = GetParam();
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    constexpr auto kListable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther |
+                               QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    constexpr auto kWritable = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    // The unprivileged probe must reach the directories and create the fallback.
+    QFile::setPermissions(root.path(), kListable | kWritable);
+    const QString dir = root.filePath("databases");
+    const QString fallback = root.filePath("per-user/Torvel");
+    ASSERT_TRUE(QDir().mkdir(dir));
+    if (c.existingFile) makeDatabase(QDir(dir).filePath(c.existingFile), {"CREATE TABLE t (x)"});
+    QFile::setPermissions(dir, c.writable ? kListable | kWritable : kListable);
+
+    const ProbeOutcome outcome = runProbe(
+        {"location", c.given ? dir : QString(), c.given ? QString() : dir, fallback}, true);
+    QFile::setPermissions(dir, kListable | QFile::WriteOwner);
+    if (!outcome.privilegesDropped) GTEST_SKIP() << "cannot switch to the user nobody";
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.errors.toStdString();
+
+    const QString want = c.wantThatDirectory ? dir : fallback;
+    EXPECT_EQ(outcome.result.toString(), want);
+    EXPECT_EQ(QFileInfo::exists(fallback), !c.wantThatDirectory);
+    // The log names both files that will be used.
+    const QString logged = outcome.log.join('\n');
+    EXPECT_TRUE(logged.contains(QDir(want).filePath("optionsDb.db")) &&
+                logged.contains(QDir(want).filePath("bookmarksDb.db")))
+        << logged.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DatabaseLocationAsUser,
+    ::testing::Values(
+        LocationCase{"GivenReadOnlyWithSettings", true, "optionsDb.db", false, true},
+        LocationCase{"GivenReadOnlyWithBookmarks", true, "bookmarksDb.db", false, true},
+        LocationCase{"GivenReadOnlyAndEmpty", true, nullptr, false, true},
+        LocationCase{"GivenWritable", true, nullptr, true, true},
+        LocationCase{"DefaultReadOnlyWithSettings", false, "optionsDb.db", false, true},
+        LocationCase{"DefaultReadOnlyWithBookmarks", false, "bookmarksDb.db", false, true},
+        LocationCase{"DefaultReadOnlyWithSomethingElse", false, "notes.db", false, false},
+        LocationCase{"DefaultReadOnlyAndEmpty", false, nullptr, false, false},
+        LocationCase{"DefaultWritable", false, nullptr, true, true}),
+    [](const auto& testInfo) { return std::string(testInfo.param.label); });
 
 TEST(DatabaseLocation, ApplicationDirectoryHereIsTheTestBinarysWhenWritable) {
     const QString chosen = DatabaseLocation::directory();

@@ -10,9 +10,12 @@
 
 void makeDatabase(const QString& path, const QStringList& statements) {
     SqliteDatabase db;
-    ASSERT_TRUE(db.open(path)) << db.errorText().toStdString();
-    for (const QString& sql : statements)
-        ASSERT_TRUE(db.execute(sql)) << sql.toStdString() << ": " << db.errorText().toStdString();
+    const Result<void> opened = db.open(path);
+    ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
+    for (const QString& sql : statements) {
+        const Result<void> ran = db.execute(sql);
+        ASSERT_TRUE(ran.ok()) << sql.toStdString() << ": " << ran.error().toStdString();
+    }
 }
 
 QList<QVariantMap> queryFile(const QString& path, const QString& sql) {

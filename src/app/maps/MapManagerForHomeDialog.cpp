@@ -17,9 +17,6 @@
 #include "widgets/ListEvent.h"
 #include "widgets/ListPicker.h"
 
-QString MapManagerForHomeDialog::SITE_ADDRESS;
-QString MapManagerForHomeDialog::KEY;
-
 namespace {
 std::unique_ptr<TileSource> makeTileSource(const AppServices& services) {
     // Without a map service the view never becomes ready, and Home keeps waiting.
@@ -33,8 +30,8 @@ MapManagerForHomeDialog::MapManagerForHomeDialog(Home& home, double x, double y,
     : tileSource_(makeTileSource(home.services())),
       _map(std::make_unique<MapView>(tileSource_.get())),
       main(home) {
-    _map->setSiteAddress(SITE_ADDRESS);
-    _map->setKey(KEY);
+    _map->setSiteAddress(home.services().mapSiteAddress);
+    _map->setKey(home.services().mapKey);
     _map->setPosition(x, y);
     _map->setSensor(true);
     _map->setSize(width, height);

@@ -5,7 +5,8 @@
 // current destination in Globals, for the Check and Bookmarks screens.
 // Home creates the controller at the first press of Find and owns it; the
 // controller owns its map view, the tile source behind it, the geocoder (once
-// the map is ready) and the marker. Home attaches and detaches the view.
+// the map is ready) and the marker. Home attaches and detaches the view. The
+// online map service's address and key come from Home's services, per view.
 // Event thread only.
 #include <QList>
 #include <QString>
@@ -29,12 +30,6 @@ class TileSource;
 
 class MapManagerForHomeDialog {
 public:
-    // Deployment settings of an online map service, handed to each new view.
-    // Empty unless the deployment sets them before the first map is made; the
-    // tile sources carry the key they need themselves.
-    static QString SITE_ADDRESS;
-    static QString KEY;
-
     static constexpr double kStartLatitude = 43.767838;
     static constexpr double kStartLongitude = 11.253262;
     static constexpr double kStartZoom = 13;

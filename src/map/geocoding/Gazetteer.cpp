@@ -58,12 +58,10 @@ void forEachLine(const QByteArray& data, Fn fn) {
     }
 }
 
-QByteArray readAll(const QString& path, QString* error) {
+Result<QByteArray> readAll(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error) *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
-        return {};
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return Error{QStringLiteral("cannot read %1: %2").arg(path, file.errorString())};
     return file.readAll();
 }
 
@@ -105,21 +103,20 @@ int Gazetteer::areaId(const QString& name) {
     return id;
 }
 
-bool Gazetteer::loadDirectory(const QString& directory, QString* error) {
-    const QByteArray places = readAll(directory + QLatin1String("/places.tsv"), error);
-    if (places.isEmpty()) {
-        if (error && error->isEmpty())
-            *error = QStringLiteral("%1/places.tsv is empty").arg(directory);
+Result<void> Gazetteer::loadDirectory(const QString& directory) {
+    const Result<QByteArray> places = readAll(directory + QLatin1String("/places.tsv"));
+    if (!places.ok() || places->isEmpty()) {
         clear();
-        return false;
+        if (!places.ok()) return Error{places.error()};
+        return Error{QStringLiteral("%1/places.tsv is empty").arg(directory)};
     }
     // Without the countries, places are still found; they only lose the
     // country from their address and as a qualifier.
-    const QByteArray countries = readAll(directory + QLatin1String("/countries.tsv"), nullptr);
-    return loadData(places, countries, error);
+    const Result<QByteArray> countries = readAll(directory + QLatin1String("/countries.tsv"));
+    return loadData(*places, countries.ok() ? *countries : QByteArray());
 }
 
-bool Gazetteer::loadData(const QByteArray& places, const QByteArray& countries, QString* error) {
+Result<void> Gazetteer::loadData(const QByteArray& places, const QByteArray& countries) {
     clear();
     forEachLine(countries, [this](QByteArrayView line) {
         QByteArrayView f[3];
@@ -184,11 +181,10 @@ bool Gazetteer::loadData(const QByteArray& places, const QByteArray& countries, 
 
     areaFields_.clear();  // only needed while loading
     if (places_.empty()) {
-        if (error)
-            *error = QStringLiteral("no usable place in the gazetteer (%1 lines skipped)")
-                         .arg(skippedLines_);
+        const int skipped = skippedLines_;
         clear();
-        return false;
+        return Error{
+            QStringLiteral("no usable place in the gazetteer (%1 lines skipped)").arg(skipped)};
     }
     std::sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) {
         return a.text < b.text || (a.text == b.text && a.place < b.place);
@@ -199,7 +195,7 @@ bool Gazetteer::loadData(const QByteArray& places, const QByteArray& countries, 
                                 return a.place == b.place && a.text == b.text;
                             }),
                 keys_.end());
-    return true;
+    return {};
 }
 
 bool Gazetteer::matchName(const QString& name, const QStringList& qualifiers,

@@ -20,17 +20,21 @@
 #include <QStringList>
 #include <vector>
 
+#include "core/Result.h"
 #include "map/geocoding/GeocodeResult.h"
 
 class Gazetteer {
 public:
     static constexpr int kDefaultLimit = 10;
 
-    // Reads <directory>/places.tsv and <directory>/countries.tsv.
-    bool loadDirectory(const QString& directory, QString* error = nullptr);
+    // Loading fills this object in place (rather than a factory making one):
+    // the index is built into its own members, and a failed load leaves it
+    // empty, as a fresh one. Reads <directory>/places.tsv and
+    // <directory>/countries.tsv.
+    Result<void> loadDirectory(const QString& directory);
     // The same from the files' bytes. Malformed lines are skipped; a file
     // without a single usable place is an error.
-    bool loadData(const QByteArray& places, const QByteArray& countries, QString* error = nullptr);
+    Result<void> loadData(const QByteArray& places, const QByteArray& countries);
 
     bool isLoaded() const { return !places_.empty(); }
     int placeCount() const { return int(places_.size()); }

@@ -29,32 +29,33 @@ GazetteerGeocoder::Loaded GazetteerGeocoder::load(const QString& dataDirectory) 
     QElapsedTimer clock;
     clock.start();
     auto gazetteer = std::make_shared<Gazetteer>();
-    Loaded loaded;
-    if (gazetteer->loadDirectory(dataDirectory, &loaded.error)) {
-        qCDebug(lcTorvel) << "gazetteer:" << gazetteer->placeCount() << "places loaded in"
-                          << clock.elapsed() << "ms," << gazetteer->skippedLines()
-                          << "lines skipped";
-        loaded.gazetteer = std::move(gazetteer);
-    } else {
-        qCWarning(lcTorvel) << "gazetteer: not loaded:" << loaded.error;
+    const Result<void> loaded = gazetteer->loadDirectory(dataDirectory);
+    if (!loaded.ok()) {
+        qCWarning(lcTorvel) << "gazetteer: not loaded:" << loaded.error();
+        return Error{loaded.error()};
     }
-    return loaded;
+    qCDebug(lcTorvel) << "gazetteer:" << gazetteer->placeCount() << "places loaded in"
+                      << clock.elapsed() << "ms," << gazetteer->skippedLines() << "lines skipped";
+    return std::shared_ptr<const Gazetteer>(std::move(gazetteer));
 }
 
 void GazetteerGeocoder::takeLoaded() {
     if (!loading_) return;
     loading_ = false;
-    Loaded loaded = watcher_.future().result();
-    gazetteer_ = std::move(loaded.gazetteer);
-    loadError_ = std::move(loaded.error);
+    const Loaded loaded = watcher_.future().result();
+    if (loaded.ok())
+        gazetteer_ = loaded.value();
+    else
+        loadError_ = loaded.error();
 }
 
-bool GazetteerGeocoder::ensureLoaded() {
+Result<void> GazetteerGeocoder::ensureLoaded() {
     if (loading_) {
         watcher_.waitForFinished();
         takeLoaded();
     }
-    return gazetteer_ && gazetteer_->isLoaded();
+    if (!gazetteer_ || !gazetteer_->isLoaded()) return Error{loadError_};
+    return {};
 }
 
 void GazetteerGeocoder::geocode(const QString& text) {

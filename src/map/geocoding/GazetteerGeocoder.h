@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "core/Result.h"
 #include "map/geocoding/AddressGeocoder.h"
 #include "map/geocoding/Gazetteer.h"
 
@@ -26,15 +27,12 @@ public:
 
     void geocode(const QString& text) override;
 
-    // Waits for the index if it is still loading; true if it is usable.
-    bool ensureLoaded();
-    QString loadError() const { return loadError_; }
+    // Waits for the index if it is still loading; fails, with the reason
+    // every request is answered, when it cannot be used.
+    Result<void> ensureLoaded();
 
 private:
-    struct Loaded {
-        std::shared_ptr<const Gazetteer> gazetteer;
-        QString error;
-    };
+    using Loaded = Result<std::shared_ptr<const Gazetteer>>;
     static Loaded load(const QString& dataDirectory);
     void takeLoaded();
     void answer(const QString& text);

@@ -102,21 +102,22 @@ void NominatimGeocoder::geocode(const QString& text) {
         if (answer && (answer->status == 401 || answer->status == 403))
             failure += QStringLiteral(" (the key was refused)");
         if (failure.isEmpty()) {
-            NominatimReader::Outcome outcome = NominatimReader::read(answer->body);
-            if (outcome.ok()) {
-                if (outcome.skipped > 0)
+            Result<NominatimReader::Places> read = NominatimReader::read(answer->body);
+            if (read.ok()) {
+                NominatimReader::Places& places = read.value();
+                if (places.skipped > 0)
                     qCWarning(lcTorvel)
-                        << "geocoder: skipped" << outcome.skipped << "unusable places";
-                if (outcome.results.size() > kMaxPlaces) {
+                        << "geocoder: skipped" << places.skipped << "unusable places";
+                if (places.results.size() > kMaxPlaces) {
                     qCWarning(lcTorvel) << "geocoder: kept the first" << kMaxPlaces << "of"
-                                        << outcome.results.size() << "places";
-                    outcome.results.resize(kMaxPlaces);
+                                        << places.results.size() << "places";
+                    places.results.resize(kMaxPlaces);
                 }
-                qCDebug(lcTorvel) << "geocoder:" << outcome.results.size() << "places";
-                deliverSuccess(std::move(outcome.results));
+                qCDebug(lcTorvel) << "geocoder:" << places.results.size() << "places";
+                deliverSuccess(std::move(places.results));
                 return;
             }
-            failure = outcome.error;
+            failure = read.error();
         }
         qCWarning(lcTorvel) << "geocoder: failed:" << failure;
         deliverFailure(failure);

@@ -45,27 +45,21 @@ QString serviceError(const QJsonObject& o) {
 
 }  // namespace
 
-NominatimReader::Outcome NominatimReader::read(const QByteArray& body) {
-    Outcome out;
+Result<NominatimReader::Places> NominatimReader::read(const QByteArray& body) {
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(body, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        out.error = QStringLiteral("malformed JSON at byte %1: %2")
-                        .arg(parseError.offset)
-                        .arg(parseError.errorString());
-        return out;
-    }
+    if (parseError.error != QJsonParseError::NoError)
+        return Error{QStringLiteral("malformed JSON at byte %1: %2")
+                         .arg(parseError.offset)
+                         .arg(parseError.errorString())};
     if (doc.isObject()) {
         const QString message = serviceError(doc.object());
-        out.error = message.isEmpty()
-                        ? QStringLiteral("expected a JSON array of places, got an object")
-                        : QStringLiteral("service error: %1").arg(message);
-        return out;
+        return Error{message.isEmpty()
+                         ? QStringLiteral("expected a JSON array of places, got an object")
+                         : QStringLiteral("service error: %1").arg(message)};
     }
-    if (!doc.isArray()) {
-        out.error = QStringLiteral("expected a JSON array of places");
-        return out;
-    }
+    if (!doc.isArray()) return Error{QStringLiteral("expected a JSON array of places")};
+    Places out;
     const QJsonArray places = doc.array();
     for (const QJsonValue& value : places) {
         if (auto result = entry(value))
@@ -74,7 +68,7 @@ NominatimReader::Outcome NominatimReader::read(const QByteArray& body) {
             ++out.skipped;
     }
     if (out.results.isEmpty() && out.skipped > 0)
-        out.error =
-            QStringLiteral("none of the %1 places in the answer is usable").arg(out.skipped);
+        return Error{
+            QStringLiteral("none of the %1 places in the answer is usable").arg(out.skipped)};
     return out;
 }

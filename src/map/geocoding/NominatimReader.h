@@ -17,16 +17,15 @@
 #include <QList>
 #include <QString>
 
+#include "core/Result.h"
 #include "map/geocoding/GeocodeResult.h"
 
 class NominatimReader {
 public:
-    struct Outcome {
+    struct Places {
         QList<GeocodeResult> results;
-        int skipped = 0;
-        QString error;  // empty on success
-        bool ok() const { return error.isEmpty(); }
+        int skipped = 0;  // entries left out as unusable
     };
 
-    static Outcome read(const QByteArray& body);
+    static Result<Places> read(const QByteArray& body);
 };

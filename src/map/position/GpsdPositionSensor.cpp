@@ -1,83 +1,160 @@
 #include "map/position/GpsdPositionSensor.h"
 
-#include <gps.h>
-
-#include <QSocketNotifier>
-#include <cerrno>
-#include <cmath>
+#include <QTcpSocket>
+#include <utility>
 
 #include "core/DebugLog.h"
+#include "map/position/GpsdReader.h"
+
+namespace {
+
+// What one turn of the event loop reads at most, however fast the daemon
+// writes: the rest waits in the kernel for the next turn.
+constexpr qint64 kReadBufferBytes = 64 * 1024;
+
+}  // namespace
 
 GpsdPositionSensor::GpsdPositionSensor(const QString& host, int port, QObject* parent)
-    : PositionSensor(parent), host_(host.toUtf8()), port_(QByteArray::number(port)) {
-    retry_.setSingleShot(true);
-    connect(&retry_, &QTimer::timeout, this, &GpsdPositionSensor::connectToDaemon);
-}
+    : PositionSensor(parent), host_(host), port_(port) {}
 
 GpsdPositionSensor::~GpsdPositionSensor() {
-    disconnectFromDaemon();
+    // The socket goes with the QObject children; let it tell us nothing on the way.
+    if (socket_) socket_->disconnect(this);
+    if (deadline_) scheduler().cancel(deadline_);
+    if (retry_) scheduler().cancel(retry_);
 }
 
 void GpsdPositionSensor::start() {
-    if (started_) return;
-    started_ = true;
+    if (state_ != State::Idle) return;
     connectToDaemon();
 }
 
+QString GpsdPositionSensor::address() const {
+    return host_ + QLatin1Char(':') + QString::number(port_);
+}
+
 void GpsdPositionSensor::connectToDaemon() {
-    auto gps = std::make_unique<gps_data_t>();
-    // gps_open connects a TCP socket synchronously; gpsd is local, so this is
-    // quick, and a refused connection fails at once.
-    if (gps_open(host_.constData(), port_.constData(), gps.get()) != 0) {
-        if (!failureLogged_)
-            qCWarning(lcTorvel) << "gpsd: cannot connect to" << host_ + ':' + port_ << "-"
-                                << gps_errstr(errno) << "; retrying every" << retryMs_ << "ms";
-        failureLogged_ = true;
-        scheduleRetry();
+    retry_ = 0;
+    state_ = State::Connecting;
+    partial_.clear();
+    discarding_ = false;
+    socket_ = new QTcpSocket(this);
+    socket_->setReadBufferSize(kReadBufferBytes);
+    connect(socket_, &QTcpSocket::connected, this, &GpsdPositionSensor::onConnected);
+    connect(socket_, &QTcpSocket::readyRead, this, &GpsdPositionSensor::onReadyRead);
+    connect(socket_, &QTcpSocket::errorOccurred, this, [this] {
+        fail(isConnected() ? QStringLiteral("connection lost (%1)").arg(socket_->errorString())
+                           : QStringLiteral("cannot connect (%1)").arg(socket_->errorString()));
+    });
+    armDeadline(limits_.connectTimeoutMs,
+                QStringLiteral("no connection within %1 ms").arg(limits_.connectTimeoutMs));
+    socket_->connectToHost(host_, quint16(port_));
+}
+
+void GpsdPositionSensor::onConnected() {
+    state_ = State::Greeting;
+    socket_->write("?WATCH={\"enable\":true,\"json\":true}\n");
+    armDeadline(limits_.greetingTimeoutMs,
+                QStringLiteral("no gpsd greeting within %1 ms").arg(limits_.greetingTimeoutMs));
+}
+
+void GpsdPositionSensor::onReadyRead() {
+    if (!socket_) return;  // a queued turn of an attempt that has ended
+    const QByteArray data = socket_->read(kReadBufferBytes);
+    qsizetype start = 0;
+    while (start < data.size()) {
+        const qsizetype end = data.indexOf('\n', start);
+        const QByteArrayView piece =
+            QByteArrayView(data).sliced(start, (end < 0 ? data.size() : end) - start);
+        start = end < 0 ? data.size() : end + 1;
+        if (discarding_) {
+            if (end >= 0) discarding_ = false;
+            continue;
+        }
+        if (partial_.size() + piece.size() > limits_.maxLineBytes) {
+            reject("longer than the line bound");
+            partial_.clear();
+            discarding_ = end < 0;
+            continue;
+        }
+        if (end < 0) {
+            partial_ += piece;
+            break;
+        }
+        partial_ += piece;
+        const QByteArray line = std::exchange(partial_, QByteArray());
+        takeLine(line);
+        if (!socket_) return;  // a report's receiver may have ended the attempt
+        if (state_ == State::Streaming) cancelDeadline();
+    }
+    // A line under way must end in time; gpsd never leaves one hanging.
+    if (state_ == State::Streaming && (!partial_.isEmpty() || discarding_) && !deadline_)
+        armDeadline(
+            limits_.lineTimeoutMs,
+            QStringLiteral("a line stayed unfinished for %1 ms").arg(limits_.lineTimeoutMs));
+    // The socket keeps what did not fit in one read; take it on the next turn,
+    // so other events run in between.
+    if (socket_->bytesAvailable() > 0)
+        QMetaObject::invokeMethod(this, &GpsdPositionSensor::onReadyRead, Qt::QueuedConnection);
+}
+
+void GpsdPositionSensor::takeLine(QByteArrayView line) {
+    const GpsdMessage message = GpsdReader::readLine(line);
+    if (message.kind == GpsdMessage::Kind::NotGpsd) {
+        if (!line.trimmed().isEmpty()) reject("not gpsd's JSON");
         return;
     }
-    if (gps_stream(gps.get(), WATCH_ENABLE | WATCH_JSON, nullptr) != 0) {
-        qCWarning(lcTorvel) << "gpsd: watch request failed on" << host_ + ':' + port_;
-        gps_close(gps.get());
-        scheduleRetry();
-        return;
+    if (state_ == State::Greeting) {
+        qCDebug(lcTorvel) << "gpsd: connected to" << address();
+        state_ = State::Streaming;
+        outageLogged_ = false;
+        cancelDeadline();
     }
-    qCDebug(lcTorvel) << "gpsd: connected to" << host_ + ':' + port_;
-    failureLogged_ = false;
-    gps_ = std::move(gps);
-    notifier_ = new QSocketNotifier(qintptr(gps_->gps_fd), QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &GpsdPositionSensor::onReadable);
+    if (message.kind == GpsdMessage::Kind::Fix)
+        report(message.latitude, message.longitude, message.accuracyM, message.speedMps);
 }
 
-void GpsdPositionSensor::onReadable() {
-    // One read per wake-up may leave whole reports in libgps's buffer; drain
-    // it, or they would wait for the next packet.
-    do {
-        if (gps_read(gps_.get(), nullptr, 0) < 0) {
-            qCWarning(lcTorvel) << "gpsd: connection lost";
-            disconnectFromDaemon();
-            scheduleRetry();
-            return;
-        }
-        const gps_fix_t& fix = gps_->fix;
-        if ((gps_->set & LATLON_SET) && fix.mode >= MODE_2D) {
-            gps_->set &= ~LATLON_SET;
-            report(fix.latitude, fix.longitude);
-        }
-    } while (gps_waiting(gps_.get(), 0));
+void GpsdPositionSensor::reject(const char* why) {
+    ++rejectedLines_;
+    if (!rejectionLogged_)
+        qCWarning(lcTorvel) << "gpsd: dropped a line from" << address() << "-" << why
+                            << "(further ones are only counted)";
+    rejectionLogged_ = true;
 }
 
-void GpsdPositionSensor::disconnectFromDaemon() {
-    delete notifier_;
-    notifier_ = nullptr;
-    if (gps_) {
-        // No WATCH_DISABLE: gpsd forgets a watcher whose socket closes, and
-        // writing to a socket the daemon already closed would raise SIGPIPE.
-        gps_close(gps_.get());
-        gps_.reset();
+void GpsdPositionSensor::fail(const QString& why) {
+    cancelDeadline();
+    if (socket_) {
+        socket_->disconnect(this);
+        socket_->abort();
+        socket_->deleteLater();
+        socket_ = nullptr;
     }
+    partial_.clear();
+    discarding_ = false;
+    QString retry = retryMs_ >= 0 ? QStringLiteral("retrying every %1 ms").arg(retryMs_)
+                                  : QStringLiteral("not retrying");
+    if (rejectedLines_ > 0)
+        retry += QStringLiteral(" (%1 lines dropped so far)").arg(rejectedLines_);
+    if (!outageLogged_)
+        qCWarning(lcTorvel).noquote()
+            << QStringLiteral("gpsd: %1 - %2; %3").arg(address(), why, retry);
+    else
+        qCDebug(lcTorvel).noquote() << QStringLiteral("gpsd: %1 - %2").arg(address(), why);
+    outageLogged_ = true;
+    state_ = State::Waiting;
+    if (retryMs_ >= 0) retry_ = scheduler().schedule(retryMs_, [this] { connectToDaemon(); });
 }
 
-void GpsdPositionSensor::scheduleRetry() {
-    if (retryMs_ >= 0) retry_.start(retryMs_);
+void GpsdPositionSensor::armDeadline(int ms, const QString& why) {
+    cancelDeadline();
+    deadline_ = scheduler().schedule(ms, [this, why] {
+        deadline_ = 0;
+        fail(why);
+    });
+}
+
+void GpsdPositionSensor::cancelDeadline() {
+    if (deadline_) scheduler().cancel(deadline_);
+    deadline_ = 0;
 }

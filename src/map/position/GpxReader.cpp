@@ -17,6 +17,13 @@ bool inRange(double v, double limit) {
     return std::isfinite(v) && std::fabs(v) <= limit;
 }
 
+std::optional<double> measurement(const QString& text) {
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v) || v < 0.0) return std::nullopt;
+    return v;
+}
+
 }  // namespace
 
 Track read(QByteArrayView bytes) {
@@ -28,7 +35,10 @@ Track read(QByteArrayView bytes) {
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
-            if (xml.name() == u"trkpt") {
+            // Local names: a <speed> counts in whatever namespace an
+            // extension puts it.
+            const QStringView name = xml.name();
+            if (name == u"trkpt") {
                 bool latOk = false;
                 bool lngOk = false;
                 fix = TrackFix{};
@@ -37,8 +47,16 @@ Track read(QByteArrayView bytes) {
                 pointOk =
                     latOk && lngOk && inRange(fix.latitude, 90.0) && inRange(fix.longitude, 180.0);
                 inPoint = true;
-            } else if (inPoint && xml.name() == u"time") {
+            } else if (inPoint && name == u"time") {
                 fix.timeMs = parseTime(xml.readElementText());
+            } else if (inPoint && name == u"hdop") {
+                const auto hdop =
+                    measurement(xml.readElementText(QXmlStreamReader::SkipChildElements));
+                if (hdop && *hdop > 0.0 && std::isfinite(*hdop * TrackFix::kUserRangeErrorM))
+                    fix.accuracyM = *hdop * TrackFix::kUserRangeErrorM;
+            } else if (inPoint && name == u"speed") {
+                fix.speedMps =
+                    measurement(xml.readElementText(QXmlStreamReader::SkipChildElements));
             }
         } else if (token == QXmlStreamReader::EndElement && xml.name() == u"trkpt") {
             if (pointOk)

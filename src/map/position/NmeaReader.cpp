@@ -7,15 +7,25 @@
 namespace {
 
 constexpr qint64 kDayMs = 24LL * 3600 * 1000;
+constexpr double kKnotMps = 1852.0 / 3600.0;
 
-enum class Kind { Unused, Bad, Fix };
+enum class Kind { Unused, Bad, Data };
 
-struct Parsed {
+// What one sentence says. A position sentence gives a time of day and a
+// position; VTG gives only a speed and GST an accuracy, for the epoch they
+// follow (GST may name its epoch by time).
+struct Sentence {
     Kind kind = Kind::Bad;
-    TrackFix fix;
-    qint64 timeOfDayMs = 0;
+    std::optional<qint64> timeOfDayMs;
     std::optional<qint64> dateMs;  // only RMC has one
+    std::optional<double> latitude;
+    std::optional<double> longitude;
+    std::optional<double> hdopAccuracyM;
+    std::optional<double> measuredAccuracyM;
+    std::optional<double> speedMps;
 };
+
+using Fields = QList<QByteArrayView>;
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -29,6 +39,21 @@ bool allDigits(QByteArrayView s) {
     for (char c : s)
         if (c < '0' || c > '9') return false;
     return true;
+}
+
+// A plain non-negative decimal ("12", "0.85", ".5"): what NMEA numbers are.
+// Anything else ("nan", "1e9", "-3", "") is not a measurement.
+std::optional<double> parseNumber(QByteArrayView s) {
+    const qsizetype dot = s.indexOf('.');
+    const QByteArrayView whole = dot < 0 ? s : s.first(dot);
+    const QByteArrayView frac = dot < 0 ? QByteArrayView() : s.sliced(dot + 1);
+    if (whole.isEmpty() && frac.isEmpty()) return std::nullopt;
+    if (!whole.isEmpty() && !allDigits(whole)) return std::nullopt;
+    if (!frac.isEmpty() && !allDigits(frac)) return std::nullopt;
+    bool ok = false;
+    const double value = s.toByteArray().toDouble(&ok);
+    if (!ok || !std::isfinite(value)) return std::nullopt;
+    return value;
 }
 
 // "hhmmss" or "hhmmss.sss" -> ms since midnight.
@@ -92,121 +117,321 @@ std::optional<double> parseAngle(QByteArrayView s, QByteArrayView hemisphere, in
     return value;
 }
 
-Parsed parse(QByteArrayView line, qint64 dateMs) {
-    Parsed out;
-    while (!line.isEmpty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' '))
-        line.chop(1);
-    if (line.size() < 4 || line[0] != '$') return out;
-    const qsizetype star = line.lastIndexOf('*');
-    if (star < 0 || star != line.size() - 3) return out;
-    const int hi = hexValue(line[star + 1]);
-    const int lo = hexValue(line[star + 2]);
-    if (hi < 0 || lo < 0) return out;
-    unsigned char sum = 0;
-    for (qsizetype i = 1; i < star; ++i) sum ^= static_cast<unsigned char>(line[i]);
-    if (sum != hi * 16 + lo) return out;
-
-    const QList<QByteArray> f = line.sliced(1, star - 1).toByteArray().split(',');
-    // Proprietary and unknown sentences are someone else's business.
-    if (f[0].size() != 5) {
-        out.kind = Kind::Unused;
-        return out;
-    }
-    const QByteArray type = f[0].right(3);
-    if (type == "GGA") {
-        if (f.size() < 7) return out;
-        if (f[6].isEmpty() || f[6] == "0") return out;
-        const auto t = parseTime(f[1]);
-        const auto lat = parseAngle(f[2], f[3], 2, 'N', 'S', 90.0);
-        const auto lng = parseAngle(f[4], f[5], 3, 'E', 'W', 180.0);
-        if (!t || !lat || !lng) return out;
-        out.timeOfDayMs = *t;
-        out.fix = TrackFix{.latitude = *lat,
-                           .longitude = *lng,
-                           .timeMs = dateMs + *t,
-                           .accuracyM = {},
-                           .speedMps = {}};
-    } else if (type == "RMC") {
-        if (f.size() < 10) return out;
-        if (f[2] != "A") return out;
-        const auto t = parseTime(f[1]);
-        const auto lat = parseAngle(f[3], f[4], 2, 'N', 'S', 90.0);
-        const auto lng = parseAngle(f[5], f[6], 3, 'E', 'W', 180.0);
-        const auto date = parseDate(f[9]);
-        if (!t || !lat || !lng || !date) return out;
-        out.timeOfDayMs = *t;
-        out.dateMs = *date;
-        out.fix = TrackFix{.latitude = *lat,
-                           .longitude = *lng,
-                           .timeMs = *date + *t,
-                           .accuracyM = {},
-                           .speedMps = {}};
-    } else {
-        out.kind = Kind::Unused;
-        return out;
-    }
-    out.kind = Kind::Fix;
-    return out;
+// Latitude and longitude from four fields starting at `at`, or Bad.
+bool readPosition(const Fields& f, qsizetype at, Sentence& out) {
+    out.latitude = parseAngle(f[at], f[at + 1], 2, 'N', 'S', 90.0);
+    out.longitude = parseAngle(f[at + 2], f[at + 3], 3, 'E', 'W', 180.0);
+    return out.latitude && out.longitude;
 }
 
-QList<QByteArrayView> lines(QByteArrayView bytes) {
-    QList<QByteArrayView> out;
+std::optional<double> accuracyFromHdop(const Fields& f, qsizetype at) {
+    if (f.size() <= at) return std::nullopt;
+    const auto hdop = parseNumber(f[at]);
+    if (!hdop || *hdop <= 0.0) return std::nullopt;
+    const double metres = *hdop * TrackFix::kUserRangeErrorM;
+    if (!std::isfinite(metres)) return std::nullopt;
+    return metres;
+}
+
+// The NMEA 2.3 mode indicator, where the sentence has one: N is "no fix".
+bool modeSaysNoFix(const Fields& f, qsizetype at) {
+    return f.size() > at && f[at] == "N";
+}
+
+Sentence bad() {
+    return Sentence{};
+}
+
+Sentence unused() {
+    Sentence s;
+    s.kind = Kind::Unused;
+    return s;
+}
+
+Sentence gga(const Fields& f) {
+    Sentence s;
+    if (!allDigits(f[6]) || f[6] == "0") return bad();  // no fix
+    s.timeOfDayMs = parseTime(f[1]);
+    if (!s.timeOfDayMs || !readPosition(f, 2, s)) return bad();
+    s.hdopAccuracyM = accuracyFromHdop(f, 8);
+    s.kind = Kind::Data;
+    return s;
+}
+
+Sentence rmc(const Fields& f) {
+    Sentence s;
+    if (f[2] != "A" || modeSaysNoFix(f, 12)) return bad();
+    s.timeOfDayMs = parseTime(f[1]);
+    s.dateMs = parseDate(f[9]);
+    if (!s.timeOfDayMs || !s.dateMs || !readPosition(f, 3, s)) return bad();
+    if (const auto knots = parseNumber(f[7])) s.speedMps = *knots * kKnotMps;
+    s.kind = Kind::Data;
+    return s;
+}
+
+Sentence gll(const Fields& f) {
+    Sentence s;
+    if (f[6] != "A" || modeSaysNoFix(f, 7)) return bad();
+    s.timeOfDayMs = parseTime(f[5]);
+    if (!s.timeOfDayMs || !readPosition(f, 1, s)) return bad();
+    s.kind = Kind::Data;
+    return s;
+}
+
+Sentence gns(const Fields& f) {
+    // One mode letter per constellation; a fix when any of them has one.
+    const QByteArrayView modes = f[6];
+    bool anyFix = false;
+    for (char c : modes) {
+        if (!QByteArrayView("ADPRFEMSN").contains(c)) return bad();
+        anyFix = anyFix || c != 'N';
+    }
+    if (!anyFix) return bad();
+    Sentence s;
+    s.timeOfDayMs = parseTime(f[1]);
+    if (!s.timeOfDayMs || !readPosition(f, 2, s)) return bad();
+    s.hdopAccuracyM = accuracyFromHdop(f, 8);
+    s.kind = Kind::Data;
+    return s;
+}
+
+Sentence vtg(const Fields& f) {
+    if (modeSaysNoFix(f, 9)) return bad();
+    Sentence s;
+    if (f[8] == "K") {
+        if (const auto kmh = parseNumber(f[7])) s.speedMps = *kmh / 3.6;
+    }
+    if (!s.speedMps && f[6] == "N") {
+        if (const auto knots = parseNumber(f[5])) s.speedMps = *knots * kKnotMps;
+    }
+    if (!s.speedMps) return bad();
+    s.kind = Kind::Data;
+    return s;
+}
+
+Sentence gst(const Fields& f) {
+    Sentence s;
+    if (!f[1].isEmpty()) {
+        s.timeOfDayMs = parseTime(f[1]);
+        if (!s.timeOfDayMs) return bad();
+    }
+    // The deviations of latitude and longitude error, combined into one
+    // radius (the distance RMS, about a 65% circle).
+    const auto sdLat = parseNumber(f[6]);
+    const auto sdLon = parseNumber(f[7]);
+    if (!sdLat || !sdLon) return bad();
+    s.measuredAccuracyM = std::hypot(*sdLat, *sdLon);
+    if (!std::isfinite(*s.measuredAccuracyM)) return bad();
+    s.kind = Kind::Data;
+    return s;
+}
+
+struct Layout {
+    QByteArrayView type;
+    // Fields up to the last one read, counting the address: enough when the
+    // checksum vouches for the sentence.
+    qsizetype used;
+    // Every field of the type: required when there is no checksum, so that a
+    // sentence cut at a comma is not taken for a whole one.
+    qsizetype complete;
+    Sentence (*parse)(const Fields&);
+};
+
+constexpr Layout kLayouts[] = {
+    {"GGA", 7, 15, &gga}, {"RMC", 10, 12, &rmc}, {"GLL", 7, 7, &gll},
+    {"GNS", 7, 13, &gns}, {"VTG", 9, 9, &vtg},   {"GST", 8, 9, &gst},
+};
+
+bool isAddressChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+Fields split(QByteArrayView body) {
+    Fields out;
     qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        if (end < 0) end = bytes.size();
-        out.append(bytes.sliced(start, end - start));
-        start = end + 1;
+    while (true) {
+        const qsizetype comma = body.indexOf(',', start);
+        if (comma < 0) {
+            out.append(body.sliced(start));
+            return out;
+        }
+        out.append(body.sliced(start, comma - start));
+        start = comma + 1;
     }
-    return out;
 }
+
+Sentence parse(QByteArrayView line) {
+    while (!line.isEmpty() && static_cast<unsigned char>(line.back()) <= ' ') line.chop(1);
+    // Noise before a sentence on the same line (a binary packet without a
+    // line end) is passed over: the sentence starts at its last start mark.
+    const qsizetype start = std::max(line.lastIndexOf('$'), line.lastIndexOf('!'));
+    if (start < 0) return bad();
+    QByteArrayView s = line.sliced(start);
+    const qsizetype star = s.lastIndexOf('*');
+    const bool checked = star >= 0;
+    if (checked) {
+        if (star != s.size() - 3) return bad();
+        const int hi = hexValue(s[star + 1]);
+        const int lo = hexValue(s[star + 2]);
+        if (hi < 0 || lo < 0) return bad();
+        unsigned char sum = 0;
+        for (qsizetype i = 1; i < star; ++i) sum ^= static_cast<unsigned char>(s[i]);
+        if (sum != hi * 16 + lo) return bad();
+        s = s.first(star);
+    }
+    const QByteArrayView body = s.sliced(1);
+    for (char c : body)
+        if (c < ' ' || c > '~') return bad();  // NMEA is printable ASCII
+    if (s[0] == '!') return unused();          // AIS and other encapsulated data
+
+    const Fields f = split(body);
+    const QByteArrayView address = f[0];
+    for (char c : address)
+        if (!isAddressChar(c)) return bad();
+    // Proprietary sentences are their maker's business.
+    if (address.size() >= 2 && address[0] == 'P') return unused();
+    if (address.size() != 5) return bad();
+    const QByteArrayView type = address.sliced(2);
+    for (const Layout& layout : kLayouts) {
+        if (type != layout.type) continue;
+        if (f.size() < (checked ? layout.used : layout.complete)) return bad();
+        return layout.parse(f);
+    }
+    return unused();  // GSA, GSV, TXT, other instruments
+}
+
+// Calls `visit` with each line that is not blank; stops when it returns false.
+template <typename Visit>
+void forEachLine(QByteArrayView bytes, Visit visit) {
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= bytes.size(); ++i) {
+        if (i < bytes.size() && bytes[i] != '\n' && bytes[i] != '\r') continue;
+        const QByteArrayView line = bytes.sliced(start, i - start);
+        start = i + 1;
+        bool blank = true;
+        for (char c : line) blank = blank && static_cast<unsigned char>(c) <= ' ';
+        if (!blank && !visit(line)) return;
+    }
+}
+
+TrackFix fixOf(const Sentence& s, qint64 dateMs) {
+    return TrackFix{.latitude = *s.latitude,
+                    .longitude = *s.longitude,
+                    .timeMs = dateMs + *s.timeOfDayMs,
+                    .accuracyM = s.measuredAccuracyM ? s.measuredAccuracyM : s.hdopAccuracyM,
+                    .speedMps = s.speedMps};
+}
+
+// Gathers the sentences of one epoch into one fix, and dates the fixes.
+class LogAssembler {
+public:
+    struct FirstDate {
+        qint64 dateMs;
+        qint64 timeOfDayMs;
+    };
+    explicit LogAssembler(std::optional<FirstDate> firstDate) : firstDate_(firstDate) {}
+
+    void add(const Sentence& s) {
+        if (s.timeOfDayMs) {
+            if (!open_ || open_->timeOfDayMs != s.timeOfDayMs) {
+                flush();
+                open_ = Sentence();
+                open_->kind = Kind::Data;
+                open_->timeOfDayMs = s.timeOfDayMs;
+            }
+        } else if (!open_) {
+            ++track_.skipped;  // a speed or an accuracy with no epoch to belong to
+            return;
+        }
+        merge(*open_, s);
+    }
+
+    Track finish() {
+        flush();
+        return std::move(track_);
+    }
+
+    void skip() { ++track_.skipped; }
+
+private:
+    static void merge(Sentence& into, const Sentence& s) {
+        if (!into.latitude && s.latitude) {
+            into.latitude = s.latitude;
+            into.longitude = s.longitude;
+        }
+        if (!into.dateMs) into.dateMs = s.dateMs;
+        if (!into.hdopAccuracyM) into.hdopAccuracyM = s.hdopAccuracyM;
+        if (!into.measuredAccuracyM) into.measuredAccuracyM = s.measuredAccuracyM;
+        if (!into.speedMps) into.speedMps = s.speedMps;
+    }
+
+    void flush() {
+        if (!open_) return;
+        const Sentence e = *open_;
+        open_.reset();
+        if (!e.latitude) return;  // only speed or accuracy came for it
+        const qint64 tod = *e.timeOfDayMs;
+        if (e.dateMs) {
+            date_ = *e.dateMs;
+        } else if (!lastTimeOfDayMs_) {
+            // A log that opens without a date counts from the first RMC
+            // date, so it does not start in 1970 and then jump; a time of day
+            // well after that RMC's was still the day before.
+            if (firstDate_)
+                date_ =
+                    firstDate_->dateMs - (tod > firstDate_->timeOfDayMs + kDayMs / 2 ? kDayMs : 0);
+        } else if (tod + kDayMs / 2 < *lastTimeOfDayMs_) {
+            date_ += kDayMs;  // a clock that went back by more than half a day crossed midnight
+        }
+        lastTimeOfDayMs_ = tod;
+        TrackFix fix = fixOf(e, date_);
+        if (!track_.fixes.isEmpty() && track_.fixes.back().timeMs == fix.timeMs) {
+            // The same epoch again after a sentence of another: still one fix.
+            TrackFix& last = track_.fixes.back();
+            if (!last.accuracyM) last.accuracyM = fix.accuracyM;
+            if (!last.speedMps) last.speedMps = fix.speedMps;
+            return;
+        }
+        track_.fixes.append(fix);
+    }
+
+    std::optional<FirstDate> firstDate_;
+    std::optional<Sentence> open_;
+    std::optional<qint64> lastTimeOfDayMs_;
+    qint64 date_ = 0;
+    Track track_;
+};
 
 }  // namespace
 
 namespace NmeaReader {
 
 std::optional<TrackFix> parseSentence(QByteArrayView sentence, qint64 dateMs) {
-    const Parsed p = parse(sentence, dateMs);
-    if (p.kind != Kind::Fix) return std::nullopt;
-    return p.fix;
+    const Sentence s = parse(sentence);
+    if (s.kind != Kind::Data || !s.latitude) return std::nullopt;
+    return fixOf(s, s.dateMs ? *s.dateMs : dateMs);
 }
 
 Track read(QByteArrayView bytes) {
-    Track track;
-    const QList<QByteArrayView> all = lines(bytes);
-
-    // GGA has no date: count it from the first RMC date of the log, so a log
-    // that opens with GGA does not start in 1970 and then jump.
-    qint64 date = 0;
-    for (QByteArrayView line : all) {
-        const Parsed p = parse(line, 0);
-        if (p.kind == Kind::Fix && p.dateMs) {
-            date = *p.dateMs;
-            break;
-        }
-    }
-
-    std::optional<qint64> lastTimeOfDay;
-    for (QByteArrayView line : all) {
-        if (line.trimmed().isEmpty()) continue;
-        Parsed p = parse(line, date);
-        if (p.kind == Kind::Unused) continue;
-        if (p.kind == Kind::Bad) {
-            ++track.skipped;
-            continue;
-        }
-        if (p.dateMs) {
-            date = *p.dateMs;
-        } else if (lastTimeOfDay && p.timeOfDayMs + kDayMs / 2 < *lastTimeOfDay) {
-            // A GGA whose clock went back by more than half a day crossed midnight.
-            date += kDayMs;
-            p.fix.timeMs += kDayMs;
-        }
-        if (lastTimeOfDay && *lastTimeOfDay == p.timeOfDayMs) continue;  // same epoch
-        lastTimeOfDay = p.timeOfDayMs;
-        track.fixes.append(p.fix);
-    }
-    return track;
+    // Sentences without a date need the log's first RMC date; it is near the
+    // top of any real log, so this look ahead rarely reads far.
+    std::optional<LogAssembler::FirstDate> firstDate;
+    forEachLine(bytes, [&](QByteArrayView line) {
+        const Sentence s = parse(line);
+        if (s.kind == Kind::Data && s.dateMs)
+            firstDate = LogAssembler::FirstDate{*s.dateMs, *s.timeOfDayMs};
+        return !firstDate;
+    });
+    LogAssembler assembler(firstDate);
+    forEachLine(bytes, [&](QByteArrayView line) {
+        const Sentence s = parse(line);
+        if (s.kind == Kind::Bad)
+            assembler.skip();
+        else if (s.kind == Kind::Data)
+            assembler.add(s);
+        return true;
+    });
+    return assembler.finish();
 }
 
 }  // namespace NmeaReader

@@ -1,10 +1,22 @@
 #pragma once
 // Reads a log of NMEA 0183 sentences into track fixes. Pure functions from
 // bytes to values: no I/O, no state, safe on any thread and on any input.
-// GGA and RMC sentences from any talker (GP, GN, GL, ...) give fixes; a
-// sentence with a wrong or missing checksum, a malformed field, or no fix
-// (GGA quality 0, RMC status V) is skipped; other sentence types are ignored.
-// GGA and RMC of the same second describe one fix and yield one TrackFix.
+//
+// Positions come from GGA, RMC, GLL and GNS of any talker (GP, GN, GL, GA,
+// GB, ...); accuracy from GST (the latitude and longitude error deviations)
+// where the log has it, else from the HDOP of GGA or GNS times
+// TrackFix::kUserRangeErrorM; speed from RMC (knots) or VTG (km/h). The
+// sentences of one epoch (the same time of day, and the VTG that follows
+// them) make one fix.
+//
+// Real receiver logs hold more than that, and worse: GSA, GSV, the sentences
+// of other instruments and proprietary ones are ignored and not counted. A
+// line that is not a sentence (binary noise, a sentence cut short), a
+// sentence with a wrong checksum or a malformed field, and a position
+// sentence that says there is no fix are skipped and counted. A sentence
+// without a checksum is accepted when it has all the fields of its type, so a
+// line cut at a comma does not pass as a sentence. Lines end at LF, CR or
+// both; noise before a sentence on the same line is passed over.
 #include <QByteArrayView>
 #include <optional>
 
@@ -12,12 +24,13 @@
 
 namespace NmeaReader {
 
-// One sentence ("$GPRMC,...*hh", trailing CR/LF allowed). `dateMs` is the
-// midnight (ms since the epoch, UTC) that a GGA sentence's time of day counts
-// from; RMC carries its own date. Nothing when the sentence is unusable.
+// One line holding one sentence ("$GPRMC,...*hh"). `dateMs` is the midnight
+// (ms since the epoch, UTC) that a sentence without a date counts its time of
+// day from; RMC carries its own date. Nothing when the sentence gives no
+// position.
 std::optional<TrackFix> parseSentence(QByteArrayView sentence, qint64 dateMs = 0);
 
-// A whole log, one sentence per line.
+// A whole log.
 Track read(QByteArrayView bytes);
 
 }  // namespace NmeaReader

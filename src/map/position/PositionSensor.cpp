@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/DebugLog.h"
+#include "stage/Runtime.h"
 
 PositionSensor::PositionSensor(QObject* parent) : QObject(parent) {}
 
@@ -10,6 +11,11 @@ PositionSensor::~PositionSensor() = default;
 
 void PositionSensor::setRequestedUpdateInterval(int ms) {
     intervalMs_ = ms;
+}
+
+Scheduler& PositionSensor::scheduler() {
+    if (!scheduler_) scheduler_ = &Runtime::current().scheduler();
+    return *scheduler_;
 }
 
 namespace {

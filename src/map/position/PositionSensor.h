@@ -4,11 +4,15 @@
 // that owns the sensor (the event thread) for as long as the sensor lives.
 // Every implementation funnels its fixes through report(), which drops fixes
 // that cannot be a place on Earth, so the callback only ever sees valid points.
+// A sensor's own timing (a replay's pace, time-outs, retries) runs on a
+// Scheduler, so tests drive it on virtual time; the sensor does not own it.
 #include <QObject>
 #include <functional>
 
 #include "map/geometry/GeoPoint.h"
 #include "map/position/PositionReport.h"
+
+class Scheduler;
 
 class PositionSensor : public QObject {
     Q_OBJECT
@@ -21,6 +25,11 @@ public:
     int requestedUpdateInterval() const { return intervalMs_; }
 
     virtual void start() = 0;
+
+    // The clock for the sensor's timing; it must outlive the sensor. Without
+    // one, the running application's (Runtime::current()) is taken when the
+    // sensor first needs it.
+    void setScheduler(Scheduler& scheduler) { scheduler_ = &scheduler; }
 
     // Each valid report reaches both: the point alone, and the whole report
     // for whoever weighs its accuracy and speed.
@@ -35,6 +44,9 @@ protected:
     bool report(double latitude, double longitude, std::optional<double> accuracyM = {},
                 std::optional<double> speedMps = {});
 
+    Scheduler& scheduler();
+
 private:
     int intervalMs_ = 0;
+    Scheduler* scheduler_ = nullptr;
 };

@@ -7,6 +7,11 @@
 
 QtPositionSensor::QtPositionSensor(QObject* parent) : PositionSensor(parent) {}
 
+QtPositionSensor::QtPositionSensor(QGeoPositionInfoSource* source, QObject* parent)
+    : PositionSensor(parent), source_(source), useDefaultSource_(false) {
+    if (source_) source_->setParent(this);
+}
+
 void QtPositionSensor::setRequestedUpdateInterval(int ms) {
     PositionSensor::setRequestedUpdateInterval(ms);
     if (source_) source_->setUpdateInterval(ms);
@@ -15,7 +20,7 @@ void QtPositionSensor::setRequestedUpdateInterval(int ms) {
 void QtPositionSensor::start() {
     if (started_) return;
     started_ = true;
-    source_ = QGeoPositionInfoSource::createDefaultSource(this);
+    if (useDefaultSource_) source_ = QGeoPositionInfoSource::createDefaultSource(this);
     if (!source_) {
         qCWarning(lcTorvel) << "position: the platform offers no position source"
                             << QGeoPositionInfoSource::availableSources();
@@ -33,5 +38,11 @@ void QtPositionSensor::start() {
 
 void QtPositionSensor::onUpdate(const QGeoPositionInfo& info) {
     if (!info.isValid()) return;
-    report(info.coordinate().latitude(), info.coordinate().longitude());
+    const auto attribute = [&info](QGeoPositionInfo::Attribute a) -> std::optional<double> {
+        if (!info.hasAttribute(a)) return std::nullopt;
+        return info.attribute(a);
+    };
+    report(info.coordinate().latitude(), info.coordinate().longitude(),
+           attribute(QGeoPositionInfo::HorizontalAccuracy),
+           attribute(QGeoPositionInfo::GroundSpeed));
 }

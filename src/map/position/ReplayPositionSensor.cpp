@@ -1,25 +1,36 @@
 #include "map/position/ReplayPositionSensor.h"
 
 #include <QFile>
-#include <algorithm>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
-#include <limits>
 
 #include "core/DebugLog.h"
 #include "map/position/GpxReader.h"
 #include "map/position/NmeaReader.h"
 
-ReplayPositionSensor::ReplayPositionSensor(const QString& path, double speedFactor, QObject* parent)
-    : PositionSensor(parent), path_(path), speed_(speedFactor) {
-    timer_.setSingleShot(true);
-    connect(&timer_, &QTimer::timeout, this, &ReplayPositionSensor::deliverDue);
+namespace {
+
+constexpr qint64 kDayMs = 24LL * 3600 * 1000;
+constexpr double kUntimedStepMs = 1000.0;
+
+QString megabytes(qint64 bytes) {
+    return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
 }
+
+}  // namespace
+
+ReplayPositionSensor::ReplayPositionSensor(const QString& path, double speedFactor, QObject* parent)
+    : PositionSensor(parent), path_(path), speed_(speedFactor) {}
 
 ReplayPositionSensor::ReplayPositionSensor(const QList<TrackFix>& fixes, double speedFactor,
                                            QObject* parent)
-    : PositionSensor(parent), speed_(speedFactor), fixes_(fixes) {
-    timer_.setSingleShot(true);
-    connect(&timer_, &QTimer::timeout, this, &ReplayPositionSensor::deliverDue);
+    : PositionSensor(parent), speed_(speedFactor), fixes_(fixes) {}
+
+ReplayPositionSensor::~ReplayPositionSensor() {
+    // A load still running finishes on its worker and is dropped with the
+    // watcher; only the scheduler still holds something of ours.
+    if (task_) scheduler().cancel(task_);
 }
 
 QList<qint64> ReplayPositionSensor::schedule(const QList<TrackFix>& fixes, double speedFactor) {
@@ -31,8 +42,9 @@ QList<qint64> ReplayPositionSensor::schedule(const QList<TrackFix>& fixes, doubl
         if (i > 0) {
             const qint64 prev = fixes[i - 1].timeMs;
             const qint64 cur = fixes[i].timeMs;
-            const bool timed = prev != TrackFix::kNoTime && cur != TrackFix::kNoTime && cur > prev;
-            trackMs += timed ? double(cur - prev) : 1000.0;
+            const bool timed = prev != TrackFix::kNoTime && cur != TrackFix::kNoTime &&
+                               cur > prev && cur - prev <= kDayMs;
+            trackMs += timed ? double(cur - prev) : kUntimedStepMs;
         }
         offsets.append(std::llround(trackMs / speed));
     }
@@ -46,35 +58,81 @@ Track ReplayPositionSensor::readTrack(const QByteArray& bytes) {
     return xml ? GpxReader::read(bytes) : NmeaReader::read(bytes);
 }
 
+Result<Track> ReplayPositionSensor::loadTrack(const QString& path, qint64 maxBytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Result<Track>::failure(
+            QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
+    const auto tooLarge = [&](const QString& size) {
+        return Result<Track>::failure(
+            QStringLiteral("%1 holds %2 the %3 a track may have; nothing is replayed")
+                .arg(path, size, megabytes(maxBytes)));
+    };
+    // The size on disk refuses a huge file before a byte of it is read; a
+    // pipe or a device has none, so the read itself stops one byte past the cap.
+    if (!file.isSequential() && file.size() > maxBytes)
+        return tooLarge(megabytes(file.size()) + QStringLiteral(", more than"));
+    QByteArray bytes;
+    if (!file.isSequential()) bytes.reserve(file.size());
+    while (bytes.size() <= maxBytes) {
+        const QByteArray chunk = file.read(std::min<qint64>(1 << 20, maxBytes + 1 - bytes.size()));
+        if (chunk.isEmpty()) break;
+        bytes += chunk;
+    }
+    if (bytes.size() > maxBytes) return tooLarge(QStringLiteral("more than"));
+    if (file.error() != QFileDevice::NoError)
+        return Result<Track>::failure(
+            QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    return readTrack(bytes);
+}
+
 void ReplayPositionSensor::start() {
     if (started_) return;
     started_ = true;
-    if (!path_.isEmpty()) {
-        QFile file(path_);
-        if (!file.open(QIODevice::ReadOnly)) {
-            qCWarning(lcTorvel) << "replay: cannot open" << path_ << file.errorString();
-            return;
-        }
-        const Track track = readTrack(file.readAll());
-        if (!track.error.isEmpty()) qCWarning(lcTorvel) << "replay:" << path_ << track.error;
-        qCDebug(lcTorvel) << "replay:" << path_ << track.fixes.size() << "fixes," << track.skipped
-                          << "skipped";
-        fixes_ = track.fixes;
+    if (path_.isEmpty()) {
+        play();
+        return;
     }
+    qCDebug(lcTorvel) << "replay: reading" << path_;
+    loader_ = new QFutureWatcher<Result<Track>>(this);
+    connect(loader_, &QFutureWatcherBase::finished, this, [this] {
+        const Result<Track> loaded = loader_->result();
+        loader_->deleteLater();
+        loader_ = nullptr;
+        onLoaded(loaded);
+    });
+    loader_->setFuture(QtConcurrent::run(&ReplayPositionSensor::loadTrack, path_, kMaxTrackBytes));
+}
+
+void ReplayPositionSensor::onLoaded(const Result<Track>& loaded) {
+    if (!loaded) {
+        qCWarning(lcTorvel).noquote() << "replay:" << loaded.error();
+        return;
+    }
+    if (!loaded->error.isEmpty()) qCWarning(lcTorvel) << "replay:" << path_ << loaded->error;
+    qCDebug(lcTorvel) << "replay:" << path_ << loaded->fixes.size() << "fixes," << loaded->skipped
+                      << "skipped";
+    fixes_ = loaded->fixes;
+    play();
+}
+
+void ReplayPositionSensor::play() {
     if (fixes_.isEmpty()) {
         qCWarning(lcTorvel) << "replay: the track holds no fix; no position will be reported";
         return;
     }
     offsets_ = schedule(fixes_, speed_);
     next_ = 0;
-    clock_.start();
+    playing_ = true;
+    startedAtMs_ = scheduler().now();
     armNext();
 }
 
 void ReplayPositionSensor::deliverDue() {
+    task_ = 0;
     // A busy event loop may wake us late: catch up on every fix that is due,
     // in order, so the trace of positions stays the track's.
-    const qint64 now = clock_.elapsed();
+    const qint64 now = scheduler().now() - startedAtMs_;
     while (next_ < fixes_.size() && offsets_[next_] <= now) {
         const TrackFix& fix = fixes_[next_++];
         report(fix.latitude, fix.longitude, fix.accuracyM, fix.speedMps);
@@ -84,6 +142,6 @@ void ReplayPositionSensor::deliverDue() {
 
 void ReplayPositionSensor::armNext() {
     if (next_ >= fixes_.size()) return;
-    const qint64 wait = offsets_[next_] - clock_.elapsed();
-    timer_.start(int(std::clamp<qint64>(wait, 0, std::numeric_limits<int>::max())));
+    const qint64 wait = startedAtMs_ + offsets_[next_] - scheduler().now();
+    task_ = scheduler().schedule(wait, [this] { deliverDue(); });
 }

@@ -2,39 +2,60 @@
 // Plays a recorded track (NMEA log or GPX file) back as a position sensor, for
 // demonstrations and tests. The moments of the reports follow the track's own
 // timestamps divided by a speed factor (2 = twice as fast); schedule() computes
-// them as a pure function, the sensor only drives it with a QTimer. Plays the
-// track once and then falls silent. Lives on the event thread.
-#include <QElapsedTimer>
+// them as a pure function, and the sensor plays them on its Scheduler. The
+// file is read and parsed on a worker thread, so a large or slow file never
+// holds up the event thread; a file above kMaxTrackBytes is refused. Plays the
+// track once and then falls silent. Lives on the event thread; owns its track.
 #include <QList>
 #include <QString>
-#include <QTimer>
 
+#include "core/Result.h"
 #include "map/position/PositionSensor.h"
 #include "map/position/TrackFix.h"
+#include "stage/Scheduler.h"
+
+template <typename T>
+class QFutureWatcher;
 
 class ReplayPositionSensor : public PositionSensor {
     Q_OBJECT
 public:
-    // Reads the file at start(); an unreadable or empty track is logged and
-    // the sensor never reports.
+    // A day of a talkative receiver's 1 Hz NMEA log is about 35 MB; a file
+    // much larger than that is not a track anyone rides along with, and
+    // reading it would cost the phone hundreds of megabytes.
+    static constexpr qint64 kMaxTrackBytes = 64LL * 1024 * 1024;
+
+    // Reads the file after start(); an unreadable, oversized or empty track
+    // is logged and the sensor never reports.
     ReplayPositionSensor(const QString& path, double speedFactor, QObject* parent = nullptr);
     ReplayPositionSensor(const QList<TrackFix>& fixes, double speedFactor,
                          QObject* parent = nullptr);
+    ~ReplayPositionSensor() override;
 
     void start() override;
     QString path() const { return path_; }
     double speedFactor() const { return speed_; }
+    // The track is read and its reports are on the scheduler (or all made).
+    bool isPlaying() const { return playing_; }
 
-    // Milliseconds after start() at which each fix is reported: the track time
-    // since the first fix over the speed factor. A fix without a time, or not
-    // later than the one before it, comes one track second after it. A speed
-    // factor that is not a positive number counts as 1.
+    // Milliseconds after the track is ready at which each fix is reported:
+    // the track time since the first fix over the speed factor. A fix without
+    // a time, or whose time goes back or leaps ahead by more than a day (a
+    // receiver's or an editor's broken clock), comes one track second after
+    // the one before it. A speed factor that is not a positive number counts
+    // as 1.
     static QList<qint64> schedule(const QList<TrackFix>& fixes, double speedFactor);
 
     // GPX when the content looks like XML, NMEA otherwise.
     static Track readTrack(const QByteArray& bytes);
 
+    // Reads and parses the file at `path`, refusing one above `maxBytes`: what
+    // start() runs on a worker thread. Blocking; safe on any thread.
+    static Result<Track> loadTrack(const QString& path, qint64 maxBytes = kMaxTrackBytes);
+
 private:
+    void onLoaded(const Result<Track>& loaded);
+    void play();
     void deliverDue();
     void armNext();
 
@@ -44,6 +65,8 @@ private:
     QList<qint64> offsets_;
     qsizetype next_ = 0;
     bool started_ = false;
-    QElapsedTimer clock_;
-    QTimer timer_;
+    bool playing_ = false;
+    qint64 startedAtMs_ = 0;
+    Scheduler::TaskId task_ = 0;
+    QFutureWatcher<Result<Track>>* loader_ = nullptr;
 };

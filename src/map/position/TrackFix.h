@@ -17,6 +17,12 @@ struct TrackFix {
 
     static constexpr qint64 kNoTime = -1;
 
+    // What one unit of horizontal dilution of precision (NMEA HDOP, GPX
+    // <hdop>) is taken to be in metres: the user equivalent range error of a
+    // consumer receiver under open sky, about 5 m. A file that states its
+    // errors in metres (NMEA GST) is taken at its word instead.
+    static constexpr double kUserRangeErrorM = 5.0;
+
     friend bool operator==(const TrackFix&, const TrackFix&) = default;
 };
 

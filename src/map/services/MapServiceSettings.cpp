@@ -7,39 +7,6 @@
 
 namespace {
 
-struct Option {
-    const char* flag;  // without the leading "--"
-    const char* variable;
-};
-constexpr Option kMapSource{"map-source", "TORVEL_MAP_SOURCE"};
-constexpr Option kGeocoder{"geocoder", "TORVEL_GEOCODER"};
-constexpr Option kPosition{"position-source", "TORVEL_POSITION_SOURCE"};
-constexpr Option kMapKey{"map-key", "TORVEL_MAP_KEY"};
-
-// The value of `--flag=value` or `--flag value` (the last one given), else
-// of the environment variable, else nothing.
-std::optional<QString> lookUp(const Option& option, const QStringList& args,
-                              const QProcessEnvironment& env) {
-    const QString flag = QStringLiteral("--") + QLatin1String(option.flag);
-    std::optional<QString> found;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--")) break;
-        if (args[i].startsWith(flag + u'='))
-            found = args[i].mid(flag.size() + 1);
-        else if (args[i] == flag && i + 1 < args.size())
-            found = args[++i];
-    }
-    if (found) return found;
-    const QString variable = QLatin1String(option.variable);
-    if (env.contains(variable)) return env.value(variable);
-    return std::nullopt;
-}
-
-QString problem(const Option& option, const QString& why) {
-    return QStringLiteral("--%1 / %2: %3")
-        .arg(QLatin1String(option.flag), QLatin1String(option.variable), why);
-}
-
 bool isWebUrl(const QString& text) {
     const QUrl url(text, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
@@ -59,61 +26,61 @@ std::optional<QString> webUrlAfter(const QString& value, const QString& prefix) 
                : std::nullopt;
 }
 
-void parseMapSource(MapServiceSettings& s, const QString& value) {
+Result<void> parseMapSource(MapServiceSettings& s, const QString& value) {
     const QString v = value.trimmed();
-    if (v.compare(QLatin1String("offline"), Qt::CaseInsensitive) == 0) return;
+    if (v.compare(QLatin1String("offline"), Qt::CaseInsensitive) == 0) {
+        s.mapSource = MapServiceSettings::MapSource::Offline;
+        return {};
+    }
     if (v.startsWith(QLatin1String("mbtiles:"), Qt::CaseInsensitive)) {
         const QString path = v.mid(8);
         if (path.isEmpty()) {
-            s.problems << problem(kMapSource, QStringLiteral("mbtiles: needs a file path"));
-            return;
+            return Error{QStringLiteral("mbtiles: needs a file path")};
         }
         s.mapSource = MapServiceSettings::MapSource::MBTiles;
         s.mbtilesPath = path;
-        return;
+        return {};
     }
     if (const auto url = webUrlAfter(v, QStringLiteral("http"))) {
         for (const char* part : {"{z}", "{x}", "{y}"}) {
             if (!url->contains(QLatin1String(part))) {
-                s.problems << problem(
-                    kMapSource, QStringLiteral("the tile URL lacks %1").arg(QLatin1String(part)));
-                return;
+                return Error{QStringLiteral("the tile URL lacks %1").arg(QLatin1String(part))};
             }
         }
         s.mapSource = MapServiceSettings::MapSource::Http;
         s.tileUrlTemplate = *url;
-        return;
+        return {};
     }
-    s.problems << problem(
-        kMapSource, QStringLiteral("expected offline, http:<URL template> or mbtiles:<file>"));
+    return Error{QStringLiteral("expected offline, http:<URL template> or mbtiles:<file>")};
 }
 
-void parseGeocoder(MapServiceSettings& s, const QString& value) {
+Result<void> parseGeocoder(MapServiceSettings& s, const QString& value) {
     const QString v = value.trimmed();
-    if (v.compare(QLatin1String("offline"), Qt::CaseInsensitive) == 0) return;
+    if (v.compare(QLatin1String("offline"), Qt::CaseInsensitive) == 0) {
+        s.geocoder = MapServiceSettings::Geocoder::Offline;
+        return {};
+    }
     if (const auto url = webUrlAfter(v, QStringLiteral("nominatim"))) {
         s.geocoder = MapServiceSettings::Geocoder::Nominatim;
         s.nominatimUrl = *url;
-        return;
+        return {};
     }
-    s.problems << problem(kGeocoder, QStringLiteral("expected offline or nominatim:<base URL>"));
+    return Error{QStringLiteral("expected offline or nominatim:<base URL>")};
 }
 
-void parseGpsd(MapServiceSettings& s, const QString& rest) {
+Result<void> parseGpsd(MapServiceSettings& s, const QString& rest) {
     // rest: "", "host", "host:port", "[v6]", "[v6]:port"
     QString host = rest;
     QString port;
     if (rest.startsWith(u'[')) {
         const qsizetype close = rest.indexOf(u']');
         if (close < 0) {
-            s.problems << problem(kPosition, QStringLiteral("unclosed [ in the gpsd host"));
-            return;
+            return Error{QStringLiteral("unclosed [ in the gpsd host")};
         }
         host = rest.mid(1, close - 1);
         const QString after = rest.mid(close + 1);
         if (!after.isEmpty() && !after.startsWith(u':')) {
-            s.problems << problem(kPosition, QStringLiteral("expected gpsd:[host]:port"));
-            return;
+            return Error{QStringLiteral("expected gpsd:[host]:port")};
         }
         port = after.mid(1);
     } else if (const qsizetype colon = rest.indexOf(u':'); colon >= 0) {
@@ -125,16 +92,16 @@ void parseGpsd(MapServiceSettings& s, const QString& rest) {
         bool ok = false;
         portNumber = port.toInt(&ok);
         if (!ok || portNumber < 1 || portNumber > 65535) {
-            s.problems << problem(kPosition, QStringLiteral("the gpsd port must be 1 to 65535"));
-            return;
+            return Error{QStringLiteral("the gpsd port must be 1 to 65535")};
         }
     }
     s.position = MapServiceSettings::Position::Gpsd;
     if (!host.isEmpty()) s.gpsdHost = host;
     s.gpsdPort = portNumber;
+    return {};
 }
 
-void parseReplay(MapServiceSettings& s, const QString& rest) {
+Result<void> parseReplay(MapServiceSettings& s, const QString& rest) {
     QString file = rest;
     double speed = 1.0;
     // The speed goes last, after a comma; a file name may hold commas itself.
@@ -144,31 +111,31 @@ void parseReplay(MapServiceSettings& s, const QString& rest) {
         bool ok = false;
         speed = m.captured(1).toDouble(&ok);
         if (!ok || !std::isfinite(speed) || speed <= 0) {
-            s.problems << problem(kPosition,
-                                  QStringLiteral("the replay speed must be a positive number"));
-            return;
+            return Error{QStringLiteral("the replay speed must be a positive number")};
         }
         file = rest.left(m.capturedStart());
     }
     if (file.isEmpty()) {
-        s.problems << problem(kPosition, QStringLiteral("replay: needs a track file"));
-        return;
+        return Error{QStringLiteral("replay: needs a track file")};
     }
     s.position = MapServiceSettings::Position::Replay;
     s.replayFile = file;
     s.replaySpeed = speed;
+    return {};
 }
 
-void parsePosition(MapServiceSettings& s, const QString& value) {
+Result<void> parsePosition(MapServiceSettings& s, const QString& value) {
     const QString v = value.trimmed();
-    if (v.compare(QLatin1String("system"), Qt::CaseInsensitive) == 0) return;
+    if (v.compare(QLatin1String("system"), Qt::CaseInsensitive) == 0) {
+        s.position = MapServiceSettings::Position::System;
+        return {};
+    }
     if (v.compare(QLatin1String("gpsd"), Qt::CaseInsensitive) == 0) return parseGpsd(s, {});
     if (v.startsWith(QLatin1String("gpsd:"), Qt::CaseInsensitive)) return parseGpsd(s, v.mid(5));
     if (v.startsWith(QLatin1String("replay:"), Qt::CaseInsensitive))
         return parseReplay(s, v.mid(7));
-    s.problems << problem(
-        kPosition,
-        QStringLiteral("expected system, gpsd[:host[:port]] or replay:<file>[,speed=<factor>]"));
+    return Error{
+        QStringLiteral("expected system, gpsd[:host[:port]] or replay:<file>[,speed=<factor>]")};
 }
 
 // Query values and passwords out of a URL (template) for the log; {placeholders} stay.
@@ -183,37 +150,20 @@ QString scrubUrl(QString url) {
 
 }  // namespace
 
-MapServiceSettings MapServiceSettings::parse(const QStringList& arguments,
-                                             const QProcessEnvironment& environment) {
-    MapServiceSettings s;
-    if (const auto v = lookUp(kMapSource, arguments, environment)) parseMapSource(s, *v);
-    if (const auto v = lookUp(kGeocoder, arguments, environment)) parseGeocoder(s, *v);
-    if (const auto v = lookUp(kPosition, arguments, environment)) parsePosition(s, *v);
-    if (const auto v = lookUp(kMapKey, arguments, environment)) s.mapKey = v->trimmed();
-    return s;
+Result<void> MapServiceSettings::readMapSource(const QString& value) {
+    return parseMapSource(*this, value);
 }
 
-QString MapServiceSettings::helpText() {
-    return QStringLiteral(
-        "Map services (each option may also be given by its environment variable;\n"
-        "the command line wins):\n"
-        "  --map-source=SOURCE        TORVEL_MAP_SOURCE       the map tiles:\n"
-        "        offline                  the built-in basemap (default, no network)\n"
-        "        http:URL                 a tile server; URL holds {z}, {x}, {y} and may\n"
-        "                                 hold {key}, e.g. "
-        "http:https://tiles.example/{z}/{x}/{y}.png\n"
-        "        mbtiles:FILE             a raster MBTiles file\n"
-        "  --geocoder=GEOCODER        TORVEL_GEOCODER         address search:\n"
-        "        offline                  the built-in gazetteer (default)\n"
-        "        nominatim:URL            a Nominatim-compatible service at URL\n"
-        "  --position-source=SOURCE   TORVEL_POSITION_SOURCE  where the position comes from:\n"
-        "        system                   the platform's location service (default)\n"
-        "        gpsd[:HOST[:PORT]]       a gpsd daemon (localhost:2947 unless given)\n"
-        "        replay:FILE[,speed=N]    an NMEA or GPX track, N times faster than recorded\n"
-        "  --map-key=KEY              TORVEL_MAP_KEY          the key of the online map\n"
-        "                                 service, sent as {key} and to the geocoder; never\n"
-        "                                 logged (prefer the variable: others can read the\n"
-        "                                 command line)\n");
+Result<void> MapServiceSettings::readGeocoder(const QString& value) {
+    return parseGeocoder(*this, value);
+}
+
+Result<void> MapServiceSettings::readPositionSource(const QString& value) {
+    return parsePosition(*this, value);
+}
+
+void MapServiceSettings::setMapKey(const QString& value) {
+    mapKey = value.trimmed();
 }
 
 QString MapServiceSettings::redacted() const {

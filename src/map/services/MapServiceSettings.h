@@ -1,13 +1,13 @@
 #pragma once
 // The deployment settings of the map services: which tile source, geocoder
-// and position source Torvel uses, and the key of an online map service.
-// Read once at start from the command line and then the environment (an
-// option on the command line wins over its environment variable); a value
-// that cannot be used is reported in `problems` and its default is kept, so
-// a typo never leaves the application without a map. A plain value.
-#include <QProcessEnvironment>
+// and position source Torvel uses, and the key of an online map service. A
+// plain value. The shell finds each setting's text (command line, then
+// environment) and hands it to the reader here, which knows what the text
+// means; a text that cannot be used is an Error saying what was expected, and
+// the settings keep what they held.
 #include <QString>
-#include <QStringList>
+
+#include "core/Result.h"
 
 struct MapServiceSettings {
     enum class MapSource { Offline, Http, MBTiles };
@@ -29,16 +29,13 @@ struct MapServiceSettings {
 
     QString mapKey;  // never logged
 
-    // One line per option or variable that was set but unusable.
-    QStringList problems;
-
-    // `arguments` as QCoreApplication::arguments() gives them; options that
-    // are not about the map services (and the program name) are left alone.
-    static MapServiceSettings parse(const QStringList& arguments,
-                                    const QProcessEnvironment& environment);
-
-    // The options and variables, for `torvel --help`.
-    static QString helpText();
+    // "offline", "http:URL" (or the URL alone) or "mbtiles:FILE".
+    Result<void> readMapSource(const QString& value);
+    // "offline" or "nominatim:URL".
+    Result<void> readGeocoder(const QString& value);
+    // "system", "gpsd[:HOST[:PORT]]" or "replay:FILE[,speed=N]".
+    Result<void> readPositionSource(const QString& value);
+    void setMapKey(const QString& value);
 
     // A one-line description for the log: no key, no query values, no passwords.
     QString redacted() const;

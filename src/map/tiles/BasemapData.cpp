@@ -71,23 +71,22 @@ private:
     bool ok_ = true;
 };
 
-std::optional<BasemapData> failWith(QString* error, const QString& reason) {
-    if (error) *error = reason;
-    return std::nullopt;
+Error failure(const QString& reason) {
+    return Error{reason};
 }
 
 }  // namespace
 
-std::optional<BasemapData> BasemapData::fromBytes(const QByteArray& bytes, QString* error) {
-    if (bytes.size() < 9 || !bytes.startsWith("TVBM")) return failWith(error, "not a basemap file");
+Result<BasemapData> BasemapData::fromBytes(const QByteArray& bytes) {
+    if (bytes.size() < 9 || !bytes.startsWith("TVBM")) return failure("not a basemap file");
     if (bytes[4] != 1)
-        return failWith(error, QStringLiteral("unknown basemap version %1").arg(int(bytes[4])));
+        return failure(QStringLiteral("unknown basemap version %1").arg(int(bytes[4])));
     const QByteArray packed = bytes.mid(5);
     const quint32 declared = (quint32(uchar(packed[0])) << 24) | (quint32(uchar(packed[1])) << 16) |
                              (quint32(uchar(packed[2])) << 8) | quint32(uchar(packed[3]));
-    if (declared == 0 || declared > kMaxPayload) return failWith(error, "implausible basemap size");
+    if (declared == 0 || declared > kMaxPayload) return failure("implausible basemap size");
     const QByteArray payload = qUncompress(packed);
-    if (payload.size() != qsizetype(declared)) return failWith(error, "damaged basemap data");
+    if (payload.size() != qsizetype(declared)) return failure("damaged basemap data");
 
     BasemapData data;
     Cursor in(payload);
@@ -97,7 +96,7 @@ std::optional<BasemapData> BasemapData::fromBytes(const QByteArray& bytes, QStri
         const quint64 kind = in.varint();
         layer.minZoom = int(std::min<quint64>(in.varint(), 30));
         layer.maxZoom = int(std::min<quint64>(in.varint(), 30));
-        if (kind < 1 || kind > 3) return failWith(error, "unknown basemap layer kind");
+        if (kind < 1 || kind > 3) return failure("unknown basemap layer kind");
         layer.kind = LayerKind(kind);
         const qint64 featureCount = in.count(5);
         layer.features.reserve(featureCount);
@@ -105,7 +104,7 @@ std::optional<BasemapData> BasemapData::fromBytes(const QByteArray& bytes, QStri
             const qint64 x0 = in.zigzag(), y0 = in.zigzag(), x1 = in.zigzag(), y1 = in.zigzag();
             for (qint64 v : {x0, y0, x1, y1})
                 if (std::llabs(v) > kMaxCoordinate)
-                    return failWith(error, "basemap coordinates out of range");
+                    return failure("basemap coordinates out of range");
             Feature feature;
             feature.firstRing = int(data.ringStart.size() - 1);
             const qint64 ringCount = in.count(1);
@@ -116,11 +115,11 @@ std::optional<BasemapData> BasemapData::fromBytes(const QByteArray& bytes, QStri
                     const qint64 dx = in.zigzag();
                     const qint64 dy = in.zigzag();
                     if (std::llabs(dx) > 2 * kMaxCoordinate || std::llabs(dy) > 2 * kMaxCoordinate)
-                        return failWith(error, "basemap coordinates out of range");
+                        return failure("basemap coordinates out of range");
                     x += dx;
                     y += dy;
                     if (std::llabs(x) > kMaxCoordinate || std::llabs(y) > kMaxCoordinate)
-                        return failWith(error, "basemap coordinates out of range");
+                        return failure("basemap coordinates out of range");
                     data.points.append(toWorld(x / kUnitsPerDegree, y / kUnitsPerDegree));
                 }
                 data.ringStart.append(int(data.points.size()));
@@ -145,21 +144,15 @@ std::optional<BasemapData> BasemapData::fromBytes(const QByteArray& bytes, QStri
         place.world = toWorld(lng, lat);
         data.places.append(place);
     }
-    if (!in.ok()) return failWith(error, "truncated basemap data");
+    if (!in.ok()) return failure("truncated basemap data");
     return data;
 }
 
-std::shared_ptr<const BasemapData> BasemapData::fromFile(const QString& path, QString* error) {
+Result<std::shared_ptr<const BasemapData>> BasemapData::fromFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error) *error = QStringLiteral("cannot open %1: %2").arg(path, file.errorString());
-        return nullptr;
-    }
-    QString reason;
-    std::optional<BasemapData> data = fromBytes(file.readAll(), &reason);
-    if (!data) {
-        if (error) *error = QStringLiteral("%1: %2").arg(path, reason);
-        return nullptr;
-    }
-    return std::make_shared<const BasemapData>(std::move(*data));
+    if (!file.open(QIODevice::ReadOnly))
+        return Error{QStringLiteral("cannot open %1: %2").arg(path, file.errorString())};
+    Result<BasemapData> data = fromBytes(file.readAll());
+    if (!data) return Error{QStringLiteral("%1: %2").arg(path, data.error())};
+    return std::make_shared<const BasemapData>(std::move(data).value());
 }

@@ -12,7 +12,8 @@
 #include <QRectF>
 #include <QString>
 #include <memory>
-#include <optional>
+
+#include "core/Result.h"
 
 class BasemapData {
 public:
@@ -44,9 +45,8 @@ public:
     int ringSize(int ring) const { return ringStart[ring + 1] - ringStart[ring]; }
     const QPointF* ringPoints(int ring) const { return points.constData() + ringStart[ring]; }
 
-    static std::optional<BasemapData> fromBytes(const QByteArray& bytes, QString* error = nullptr);
+    static Result<BasemapData> fromBytes(const QByteArray& bytes);
 
     // Reads and decodes the file at `path`; each call loads it anew.
-    static std::shared_ptr<const BasemapData> fromFile(const QString& path,
-                                                       QString* error = nullptr);
+    static Result<std::shared_ptr<const BasemapData>> fromFile(const QString& path);
 };

@@ -1,8 +1,14 @@
 #include "map/tiles/BasemapFile.h"
 
-const BasemapData* BasemapFile::data() {
+Result<const BasemapData*> BasemapFile::data() {
     std::call_once(once_, [this] {
-        if (!data_) data_ = BasemapData::fromFile(path_, &error_);
+        if (data_) return;
+        const Result<std::shared_ptr<const BasemapData>> loaded = BasemapData::fromFile(path_);
+        if (loaded)
+            data_ = loaded.value();
+        else
+            error_ = loaded.error();
     });
+    if (!data_) return Error{error_};
     return data_.get();
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 
+#include "core/Result.h"
 #include "map/tiles/BasemapData.h"
 
 class BasemapFile {
@@ -18,10 +19,9 @@ public:
     BasemapFile(const BasemapFile&) = delete;
     BasemapFile& operator=(const BasemapFile&) = delete;
 
-    // Null when the file cannot be used; error() then says why.
-    const BasemapData* data();
-    // Valid once data() has returned.
-    QString error() const { return error_; }
+    // Never null on success; fails, with the same reason each time, when the
+    // file cannot be used.
+    Result<const BasemapData*> data();
 
 private:
     QString path_;

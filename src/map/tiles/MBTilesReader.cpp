@@ -55,46 +55,38 @@ QString MBTilesReader::sqliteError() const {
     return db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("no database");
 }
 
-bool MBTilesReader::openFile(const QString& path) {
+Error MBTilesReader::fail(QString reason) {
+    close();
+    return Error{std::move(reason)};
+}
+
+Result<void> MBTilesReader::openFile(const QString& path) {
     close();
     const QByteArray name = path.toUtf8();
     if (sqlite3_open_v2(name.constData(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
-        error_ = QStringLiteral("cannot open %1: %2").arg(path, sqliteError());
-        close();
-        return false;
-    }
+                        nullptr) != SQLITE_OK)
+        return fail(QStringLiteral("cannot open %1: %2").arg(path, sqliteError()));
     return finishOpen();
 }
 
-bool MBTilesReader::openBytes(const QByteArray& bytes) {
+Result<void> MBTilesReader::openBytes(const QByteArray& bytes) {
     close();
     if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-        SQLITE_OK) {
-        error_ = sqliteError();
-        close();
-        return false;
-    }
+        SQLITE_OK)
+        return fail(sqliteError());
     const sqlite3_int64 size = bytes.size();
     auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(size > 0 ? size : 1));
-    if (!copy) {
-        error_ = QStringLiteral("out of memory");
-        close();
-        return false;
-    }
+    if (!copy) return fail(QStringLiteral("out of memory"));
     if (size > 0) std::memcpy(copy, bytes.constData(), size_t(size));
     // SQLite owns `copy` from here on, even when this call fails.
     if (sqlite3_deserialize(db_, "main", copy, size, size,
                             SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) !=
-        SQLITE_OK) {
-        error_ = sqliteError();
-        close();
-        return false;
-    }
+        SQLITE_OK)
+        return fail(sqliteError());
     return finishOpen();
 }
 
-bool MBTilesReader::finishOpen() {
+Result<void> MBTilesReader::finishOpen() {
     // Views and triggers in the file must not call functions with side effects.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
@@ -105,11 +97,8 @@ bool MBTilesReader::finishOpen() {
     if (sqlite3_prepare_v2(db_,
                            "SELECT tile_data FROM tiles WHERE zoom_level = ?1 AND "
                            "tile_column = ?2 AND tile_row = ?3",
-                           -1, &tileQuery_, nullptr) != SQLITE_OK) {
-        error_ = QStringLiteral("not an MBTiles file: %1").arg(sqliteError());
-        close();
-        return false;
-    }
+                           -1, &tileQuery_, nullptr) != SQLITE_OK)
+        return fail(QStringLiteral("not an MBTiles file: %1").arg(sqliteError()));
 
     // The metadata table is required by the format, but a tile set without
     // it still shows fine: take what is there.
@@ -126,18 +115,12 @@ bool MBTilesReader::finishOpen() {
                 metadata_.insert(QString::fromUtf8(n), QString::fromUtf8(v ? v : ""));
         }
         sqlite3_finalize(meta);
-        if (rc != SQLITE_DONE) {
-            error_ = QStringLiteral("damaged MBTiles metadata: %1").arg(sqliteError());
-            close();
-            return false;
-        }
+        if (rc != SQLITE_DONE)
+            return fail(QStringLiteral("damaged MBTiles metadata: %1").arg(sqliteError()));
     }
 
-    if (format() == QLatin1String("pbf")) {
-        error_ = QStringLiteral("vector MBTiles are not supported, only raster tiles");
-        close();
-        return false;
-    }
+    if (format() == QLatin1String("pbf"))
+        return fail(QStringLiteral("vector MBTiles are not supported, only raster tiles"));
 
     bool minOk = false;
     bool maxOk = false;
@@ -156,8 +139,7 @@ bool MBTilesReader::finishOpen() {
     }
     minZoom_ = std::clamp(minZoom_, 0, 30);
     maxZoom_ = std::clamp(maxZoom_, minZoom_, 30);
-    error_.clear();
-    return true;
+    return {};
 }
 
 QString MBTilesReader::format() const {
@@ -165,25 +147,24 @@ QString MBTilesReader::format() const {
     return f.isEmpty() ? QStringLiteral("png") : f;
 }
 
-std::optional<QByteArray> MBTilesReader::tileData(const TileKey& key) {
-    if (!tileQuery_) {
-        if (error_.isEmpty()) error_ = QStringLiteral("no file open");
-        return std::nullopt;
-    }
-    if (!key.isValid()) return std::nullopt;
+Result<std::optional<QByteArray>> MBTilesReader::tileData(const TileKey& key) {
+    if (!tileQuery_) return Error{QStringLiteral("no file open")};
+    if (!key.isValid()) return std::optional<QByteArray>();
     sqlite3_reset(tileQuery_);
     sqlite3_bind_int(tileQuery_, 1, key.z);
     sqlite3_bind_int(tileQuery_, 2, key.x);
     sqlite3_bind_int(tileQuery_, 3, tmsRow(key));
     startQueryClock();
     const int rc = sqlite3_step(tileQuery_);
-    std::optional<QByteArray> result;
+    Result<std::optional<QByteArray>> result = std::optional<QByteArray>();
     if (rc == SQLITE_ROW) {
         const void* blob = sqlite3_column_blob(tileQuery_, 0);
         const int size = sqlite3_column_bytes(tileQuery_, 0);
-        if (blob && size > 0) result = QByteArray(static_cast<const char*>(blob), size);
+        if (blob && size > 0)
+            result = std::optional<QByteArray>(QByteArray(static_cast<const char*>(blob), size));
     } else if (rc != SQLITE_DONE) {
-        error_ = QStringLiteral("cannot read tile %1: %2").arg(key.toString(), sqliteError());
+        result =
+            Error{QStringLiteral("cannot read tile %1: %2").arg(key.toString(), sqliteError())};
     }
     sqlite3_reset(tileQuery_);
     return result;

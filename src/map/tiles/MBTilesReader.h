@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/Result.h"
 #include "map/geometry/TileKey.h"
 
 struct sqlite3;
@@ -34,14 +35,16 @@ public:
     MBTilesReader(const MBTilesReader&) = delete;
     MBTilesReader& operator=(const MBTilesReader&) = delete;
 
-    // Each returns whether the file is usable; errorString() says why not.
-    bool openFile(const QString& path);
+    // Each fails, with the reason, when the file is not usable. The reader is
+    // opened in place rather than made by a factory: SQLite's query guard
+    // holds its address, and one that failed to open stays a valid object
+    // whose every lookup fails, which is how its owner keeps it.
+    Result<void> openFile(const QString& path);
     // The same checks on a copy of the bytes held in memory (for fuzzing and
     // for files that come from somewhere else than the disk).
-    bool openBytes(const QByteArray& bytes);
+    Result<void> openBytes(const QByteArray& bytes);
 
     bool isOpen() const { return tileQuery_ != nullptr; }
-    QString errorString() const { return error_; }
 
     const QHash<QString, QString>& metadata() const { return metadata_; }
     QString format() const;  // "png", "jpg", "webp", ...; "png" when unsaid
@@ -49,14 +52,15 @@ public:
     int maxZoom() const { return maxZoom_; }
 
     // The stored bytes of the tile with this XYZ key; nothing when the file
-    // has no such tile or it cannot be read (errorString() then says why).
-    std::optional<QByteArray> tileData(const TileKey& key);
+    // has no such tile; a failure when it cannot be read.
+    Result<std::optional<QByteArray>> tileData(const TileKey& key);
 
     // MBTiles count rows from the south (TMS); slippy maps from the north.
     static int tmsRow(const TileKey& key) { return (1 << key.z) - 1 - key.y; }
 
 private:
-    bool finishOpen();
+    Result<void> finishOpen();
+    Error fail(QString reason);
     void close();
     QString sqliteError() const;
     void startQueryClock();
@@ -67,7 +71,6 @@ private:
     QHash<QString, QString> metadata_;
     int minZoom_ = 0;
     int maxZoom_ = 0;
-    QString error_;
     QueryBudget budget_;
     // The query guard's deadline, set before each query.
     std::chrono::steady_clock::time_point queryDeadline_;

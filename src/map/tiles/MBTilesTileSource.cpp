@@ -34,17 +34,17 @@ struct MBTilesTileSource::Readers {
         }
         if (!reader) {
             reader = std::make_unique<MBTilesReader>(budget);
-            if (!reader->openFile(path)) return Error{reader->errorString()};
+            const Result<void> opened = reader->openFile(path);
+            if (!opened) return Error{opened.error()};
         }
-        std::optional<QByteArray> bytes = reader->tileData(key);
-        QString error = reader->errorString();
+        Result<std::optional<QByteArray>> bytes = reader->tileData(key);
         {
             QMutexLocker lock(&mutex);
             idle.push_back(std::move(reader));
         }
-        if (bytes) return std::move(*bytes);
-        return Error{error.isEmpty() ? QStringLiteral("no tile %1 in the file").arg(key.toString())
-                                     : error};
+        if (!bytes) return Error{bytes.error()};
+        if (!*bytes) return Error{QStringLiteral("no tile %1 in the file").arg(key.toString())};
+        return std::move(*bytes.value());
     }
 };
 
@@ -58,11 +58,12 @@ MBTilesTileSource::MBTilesTileSource(const QString& path, MBTilesReader::QueryBu
     readers_->path = path;
     readers_->budget = budget;
     connect(workers_, &TileWorkQueue::finished, this, &MBTilesTileSource::onDecoded);
-    if (reader_.openFile(path))
+    opened_ = reader_.openFile(path);
+    if (opened_)
         qCDebug(lcTorvel) << "tiles: mbtiles" << path << "zoom" << reader_.minZoom() << "to"
                           << reader_.maxZoom() << "format" << reader_.format();
     else
-        qCWarning(lcTorvel) << "tiles: mbtiles unusable:" << reader_.errorString();
+        qCWarning(lcTorvel) << "tiles: mbtiles unusable:" << opened_.error();
 }
 
 MBTilesTileSource::~MBTilesTileSource() = default;
@@ -72,8 +73,8 @@ int MBTilesTileSource::maxZoom() const {
 }
 
 void MBTilesTileSource::requestTile(const TileKey& key) {
-    if (!reader_.isOpen()) {
-        postFailure(key, reader_.errorString());
+    if (!opened_) {
+        postFailure(key, opened_.error());
         return;
     }
     if (!key.isValid()) {

@@ -25,14 +25,15 @@ public:
     void requestTile(const TileKey& key) override;
     int maxZoom() const override;
 
-    bool isUsable() const { return reader_.isOpen(); }
-    QString errorString() const { return reader_.errorString(); }
+    // Whether the file could be opened, and if not, why.
+    Result<void> usable() const { return opened_; }
 
 private:
     struct Readers;
     void onDecoded(const TileKey& key, const QImage& image, const QString& failure);
 
     MBTilesReader reader_;  // the event thread's: metadata only
+    Result<void> opened_;
     std::shared_ptr<Readers> readers_;
     QCache<TileKey, QImage> memory_;
     QSet<TileKey> decoding_;

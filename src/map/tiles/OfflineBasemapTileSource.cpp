@@ -41,9 +41,9 @@ void OfflineBasemapTileSource::requestTile(const TileKey& key) {
     if (drawing_.contains(key)) return;
     drawing_.insert(key);
     workers_->run(key, [file = file_, key]() -> Result<QImage> {
-        const BasemapData* data = file->data();
-        if (!data) return Error{QStringLiteral("basemap data unavailable: %1").arg(file->error())};
-        return BasemapRenderer::render(*data, key);
+        const Result<const BasemapData*> data = file->data();
+        if (!data) return Error{QStringLiteral("basemap data unavailable: %1").arg(data.error())};
+        return BasemapRenderer::render(**data, key);
     });
 }
 

@@ -9,8 +9,22 @@
 #include "stage/sound/GainLimiter.h"
 #include "stage/sound/LoopingPcmDevice.h"
 
+namespace {
+// Torvel's sounds are its alarm: PulseAudio and PipeWire route, duck and set
+// the volume of an "alarm" stream apart from music. Qt 6.4's sink offers no
+// role, but libpulse reads the client's properties from the environment when
+// the audio backend connects, so this has to be set before that. A role the
+// user set is kept.
+void declareAlarmRole() {
+    if (!qEnvironmentVariableIsSet("PULSE_PROP_media.role"))
+        qputenv("PULSE_PROP_media.role", "alarm");
+}
+}  // namespace
+
 QtSoundOutput::QtSoundOutput(Scheduler& scheduler, QObject* parent)
-    : QObject(parent), drain_(scheduler) {}
+    : QObject(parent), drain_(scheduler) {
+    declareAlarmRole();
+}
 
 QtSoundOutput::~QtSoundOutput() {
     // Sinks go first: each still reads from its device until it is stopped.
@@ -23,6 +37,7 @@ QtSoundOutput::~QtSoundOutput() {
 }
 
 bool QtSoundOutput::hasDevice() {
+    declareAlarmRole();
     return !QMediaDevices::defaultAudioOutput().isNull();
 }
 

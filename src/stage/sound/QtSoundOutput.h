@@ -3,9 +3,9 @@
 // in pull mode by a LoopingPcmDevice that repeats the PCM with the gain applied and
 // then ends. The sink's own volume stays at 1, since Qt cannot go above it; the gain
 // lives in the samples. Where there is no audio device it says so once in the debug
-// log and plays nothing. The last bytes of a sound drain on the Scheduler's clock,
-// which must outlive the output. Owns its sinks and devices; GUI thread only,
-// never blocks.
+// log and plays nothing. Its streams carry the media role "alarm". The last bytes
+// of a sound drain on the Scheduler's clock, which must outlive the output. Owns
+// its sinks and devices; GUI thread only, never blocks.
 #include <QAudio>
 #include <QObject>
 #include <map>

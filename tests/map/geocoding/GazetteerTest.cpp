@@ -18,9 +18,9 @@ class GazetteerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         auto g = std::make_shared<Gazetteer>();
-        QString error;
-        if (g->loadDirectory(kDataDir, &error)) gazetteer = g;
-        loadError = error;
+        const Result<void> loaded = g->loadDirectory(kDataDir);
+        if (loaded.ok()) gazetteer = g;
+        loadError = loaded.error();
     }
     static void TearDownTestSuite() { gazetteer.reset(); }
 
@@ -160,8 +160,8 @@ TEST(GazetteerData, BadLinesAreSkippedAndGoodOnesKept) {
         "\t\t45\t11\t100\tIT\t\t\n"
         "Also good\tAnother|Name\t-33.5\t151.25\t7\tXX\t\t\r\n";
     Gazetteer g;
-    QString error;
-    ASSERT_TRUE(g.loadData(places, countries, &error)) << error.toStdString();
+    const Result<void> loaded = g.loadData(places, countries);
+    ASSERT_TRUE(loaded.ok()) << loaded.error().toStdString();
     EXPECT_EQ(g.placeCount(), 2);
     EXPECT_EQ(g.skippedLines(), 7);
     EXPECT_EQ(g.search(QStringLiteral("good")).value(0).address,
@@ -172,12 +172,14 @@ TEST(GazetteerData, BadLinesAreSkippedAndGoodOnesKept) {
 
 TEST(GazetteerData, NothingUsableIsAnError) {
     Gazetteer g;
-    QString error;
-    EXPECT_FALSE(g.loadData("junk\nmore junk\n", {}, &error));
-    EXPECT_FALSE(error.isEmpty());
+    const Result<void> junk = g.loadData("junk\nmore junk\n", {});
+    EXPECT_FALSE(junk.ok());
+    EXPECT_FALSE(junk.error().isEmpty());
     EXPECT_FALSE(g.isLoaded());
-    EXPECT_FALSE(g.loadDirectory(QStringLiteral("/nonexistent/torvel"), &error));
-    EXPECT_TRUE(error.contains(QLatin1String("places.tsv"))) << error.toStdString();
+    const Result<void> missing = g.loadDirectory(QStringLiteral("/nonexistent/torvel"));
+    EXPECT_FALSE(missing.ok());
+    EXPECT_TRUE(missing.error().contains(QLatin1String("places.tsv")))
+        << missing.error().toStdString();
 }
 
 // The geocoder wrapper: answers on the event loop, never inside the call.
@@ -270,6 +272,29 @@ TEST(GazetteerGeocoder, UnreadableDataFailsEveryRequest) {
         ASSERT_TRUE(a.failure.has_value());
         EXPECT_FALSE(a.failure->isEmpty());
     }
+}
+
+// Waiting for the index says what every request will be told.
+TEST(GazetteerGeocoder, EnsureLoadedFailsWithTheReasonRequestsGet) {
+    GazetteerGeocoder geocoder(QStringLiteral("/nonexistent/torvel"));
+    const Result<void> loaded = geocoder.ensureLoaded();
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_TRUE(loaded.error().contains(QLatin1String("places.tsv")))
+        << loaded.error().toStdString();
+    bool inside = true;
+    const Answer a = geocodeAndWait(geocoder, QStringLiteral("Roma"), &inside);
+    ASSERT_TRUE(a.failure.has_value());
+    EXPECT_EQ(a.failure->toStdString(), loaded.error().toStdString());
+}
+
+TEST_F(GazetteerTest, EnsureLoadedAcceptsOnlyALoadedIndex) {
+    GazetteerGeocoder shared(gazetteer);
+    const Result<void> loaded = shared.ensureLoaded();
+    EXPECT_TRUE(loaded.ok()) << loaded.error().toStdString();
+    GazetteerGeocoder empty(std::make_shared<const Gazetteer>());
+    const Result<void> notLoaded = empty.ensureLoaded();
+    EXPECT_FALSE(notLoaded.ok());
+    EXPECT_FALSE(notLoaded.error().isEmpty());
 }
 
 }  // namespace

@@ -17,18 +17,18 @@ namespace {
 const QString kDir = QStringLiteral(TORVEL_TEST_DATA "/nominatim/");
 
 // The outcome as canonical JSON; the error wording is left out on purpose.
-QByteArray describe(const NominatimReader::Outcome& outcome) {
+QByteArray describe(const Result<NominatimReader::Places>& outcome) {
     QJsonObject o;
     if (!outcome.ok()) {
         o.insert(QStringLiteral("failed"), true);
     } else {
         QJsonArray results;
-        for (const GeocodeResult& r : outcome.results)
+        for (const GeocodeResult& r : outcome->results)
             results.append(QJsonObject{{QStringLiteral("address"), r.address},
                                        {QStringLiteral("lat"), r.point.lat()},
                                        {QStringLiteral("lng"), r.point.lng()}});
         o.insert(QStringLiteral("results"), results);
-        o.insert(QStringLiteral("skipped"), outcome.skipped);
+        o.insert(QStringLiteral("skipped"), outcome->skipped);
     }
     return QJsonDocument(o).toJson(QJsonDocument::Indented);
 }
@@ -61,10 +61,11 @@ TEST(NominatimReaderGolden, EveryStoredAnswerReadsAsExpected) {
 
 TEST(NominatimReader, ServiceErrorMessageBecomesTheReason) {
     const auto plain = NominatimReader::read(R"({"error":"Unable to geocode"})");
-    EXPECT_TRUE(plain.error.contains(QLatin1String("Unable to geocode")))
-        << plain.error.toStdString();
+    EXPECT_TRUE(plain.error().contains(QLatin1String("Unable to geocode")))
+        << plain.error().toStdString();
     const auto nested = NominatimReader::read(R"({"error":{"code":400,"message":"q missing"}})");
-    EXPECT_TRUE(nested.error.contains(QLatin1String("q missing"))) << nested.error.toStdString();
+    EXPECT_TRUE(nested.error().contains(QLatin1String("q missing")))
+        << nested.error().toStdString();
 }
 
 TEST(NominatimReader, EveryPrefixOfAnAnswerFailsCleanly) {

@@ -1,18 +1,12 @@
-// The position sensors: the shared filter of impossible fixes, the replay's
-// schedule and driver, and gpsd fed by gpsfake on loopback.
+// The one delivery path of every sensor (PositionSensor::report) and the
+// platform sensor's reading of Qt Positioning's updates.
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTcpServer>
+#include <QGeoPositionInfoSource>
 #include <cmath>
 #include <limits>
 
-#include "map/position/GpsdPositionSensor.h"
-#include "map/position/NmeaReader.h"
-#include "map/position/ReplayPositionSensor.h"
-#include "map/support/EventLoopWait.h"
+#include "map/position/QtPositionSensor.h"
 
 namespace {
 
@@ -37,127 +31,91 @@ TEST(PositionSensorReport, DropsImpossibleFixes) {
     for (const Case& c : cases) {
         ProbeSensor sensor;
         QList<GeoPoint> seen;
+        QList<PositionReport> reports;
         sensor.onPosition = [&](const GeoPoint& p) { seen.append(p); };
+        sensor.onReport = [&](const PositionReport& r) { reports.append(r); };
         EXPECT_EQ(sensor.report(c.lat, c.lng), c.passes) << c.lat << ", " << c.lng;
         ASSERT_EQ(seen.size(), c.passes ? 1 : 0) << c.lat << ", " << c.lng;
+        ASSERT_EQ(reports.size(), seen.size());
         if (c.passes) {
             EXPECT_EQ(seen[0].lat(), c.lat);
             EXPECT_EQ(seen[0].lng(), c.lng);
+            EXPECT_EQ(reports[0].point.lat(), c.lat);
         }
     }
 }
 
-TrackFix at(qint64 timeMs) {
-    return TrackFix{
-        .latitude = 43.0, .longitude = 11.0, .timeMs = timeMs, .accuracyM = {}, .speedMps = {}};
-}
-
-TEST(ReplaySchedule, FollowsTimestampsOverSpeed) {
-    const qint64 t0 = 1714557600000;  // 2024-05-01T10:00:00Z
-    const qint64 none = TrackFix::kNoTime;
+TEST(PositionSensorReport, KeepsOnlyPlausibleAccuracyAndSpeed) {
+    // The point passes whatever its companions; an impossible companion is
+    // dropped alone.
+    using O = std::optional<double>;
     struct Case {
-        const char* what;
-        QList<qint64> times;
-        double speed;
-        QList<qint64> expected;
+        O accuracy, speed;
+        O expectedAccuracy, expectedSpeed;
     } cases[] = {
-        {"real time", {t0, t0 + 1000, t0 + 3500}, 1.0, {0, 1000, 3500}},
-        {"ten times faster", {t0, t0 + 1000, t0 + 3500}, 10.0, {0, 100, 350}},
-        {"half speed", {t0, t0 + 1000}, 0.5, {0, 2000}},
-        {"missing times count one second", {t0, none, none, t0 + 5000}, 2.0, {0, 500, 1000, 1500}},
-        {"clock going back counts one second", {t0, t0 + 4000, t0 + 2000}, 1.0, {0, 4000, 5000}},
-        {"repeated time counts one second", {t0, t0, t0}, 1.0, {0, 1000, 2000}},
-        {"zero speed counts as one", {t0, t0 + 1000}, 0.0, {0, 1000}},
-        {"negative speed counts as one", {t0, t0 + 1000}, -3.0, {0, 1000}},
-        {"NaN speed counts as one", {t0, t0 + 1000}, kNaN, {0, 1000}},
-        {"a single fix comes at once", {t0}, 4.0, {0}},
-        {"no fix, no report", {}, 1.0, {}},
+        {{}, {}, {}, {}},     {12.5, 3.0, 12.5, 3.0}, {0.0, 0.0, 0.0, 0.0},
+        {-1.0, 3.0, {}, 3.0}, {kNaN, kInf, {}, {}},   {7.0, -0.5, 7.0, {}},
     };
     for (const Case& c : cases) {
-        QList<TrackFix> fixes;
-        for (qint64 t : c.times) fixes.append(at(t));
-        EXPECT_EQ(ReplayPositionSensor::schedule(fixes, c.speed), c.expected) << c.what;
+        ProbeSensor sensor;
+        QList<PositionReport> reports;
+        sensor.onReport = [&](const PositionReport& r) { reports.append(r); };
+        ASSERT_TRUE(sensor.report(43.0, 11.0, c.accuracy, c.speed));
+        ASSERT_EQ(reports.size(), 1);
+        EXPECT_EQ(reports[0].accuracyM, c.expectedAccuracy);
+        EXPECT_EQ(reports[0].speedMps, c.expectedSpeed);
     }
 }
 
-TEST(ReplaySchedule, LongTrackDoesNotDrift) {
-    // Offsets come from the running track time, not from rounded steps, so
-    // rounding errors do not pile up over an hour of 1 s fixes at speed 3.
-    QList<TrackFix> fixes;
-    for (int i = 0; i <= 3600; ++i) fixes.append(at(1000LL * i));
-    const QList<qint64> offsets = ReplayPositionSensor::schedule(fixes, 3.0);
-    EXPECT_EQ(offsets.back(), 1200000);
-    EXPECT_EQ(offsets[1], 333);
-    EXPECT_EQ(offsets[2], 667);
-}
+// A platform source that gives out exactly the updates the test makes.
+class FakeQtSource : public QGeoPositionInfoSource {
+public:
+    FakeQtSource() : QGeoPositionInfoSource(nullptr) {}
+    void give(const QGeoPositionInfo& info) { emit positionUpdated(info); }
 
-TEST(ReplayDriver, ReportsTheTrackInOrder) {
-    QFile file(QStringLiteral(TORVEL_TEST_DATA "/track.nmea"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QList<TrackFix> fixes = NmeaReader::read(file.readAll()).fixes;
-    ASSERT_EQ(fixes.size(), 8);
-
-    // A huge speed factor makes every report due at once; the driver still
-    // delivers them one by one, in track order, from the event loop.
-    ReplayPositionSensor sensor(QStringLiteral(TORVEL_TEST_DATA "/track.nmea"), 1e9);
-    QList<GeoPoint> seen;
-    sensor.onPosition = [&](const GeoPoint& p) { seen.append(p); };
-    sensor.start();
-    EXPECT_TRUE(seen.isEmpty()) << "reports must not come from inside start()";
-    ASSERT_TRUE(runEventLoopUntil([&] { return seen.size() == fixes.size(); }));
-    for (qsizetype i = 0; i < fixes.size(); ++i) {
-        EXPECT_DOUBLE_EQ(seen[i].lat(), fixes[i].latitude) << i;
-        EXPECT_DOUBLE_EQ(seen[i].lng(), fixes[i].longitude) << i;
+    QGeoPositionInfo lastKnownPosition(bool) const override { return {}; }
+    PositioningMethods supportedPositioningMethods() const override {
+        return AllPositioningMethods;
     }
-}
+    int minimumUpdateInterval() const override { return 0; }
+    Error error() const override { return NoError; }
+    void startUpdates() override { started = true; }
+    void stopUpdates() override {}
+    void requestUpdate(int) override {}
 
-quint16 freeLoopbackPort() {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
-    return probe.serverPort();
-}
+    bool started = false;
+};
 
-// gpsfake runs a private gpsd on a pty fed from the log; the sensor must see
-// the log's fixes through libgps. The log repeats, so its first fix comes
-// round again even if gpsd needed the first sentences to recognise the device.
-TEST(GpsdSensor, ReportsTheFixesGpsfakeReplays) {
-    const QString gpsfake = QStandardPaths::findExecutable(QStringLiteral("gpsfake"));
-    if (gpsfake.isEmpty()) GTEST_SKIP() << "gpsfake is not installed (Debian package gpsd-clients)";
-    const QString log = QStringLiteral(TORVEL_TEST_DATA "/track.nmea");
-    QFile file(log);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const TrackFix first = NmeaReader::read(file.readAll()).fixes.front();
-
-    const quint16 port = freeLoopbackPort();
-    ASSERT_NE(port, 0);
-    QProcess fake;
-    fake.setProcessChannelMode(QProcess::MergedChannels);
-    fake.start(gpsfake, {QStringLiteral("-q"), QStringLiteral("-P"), QString::number(port),
-                         QStringLiteral("-c"), QStringLiteral("0.05"), log});
-    ASSERT_TRUE(fake.waitForStarted());
-
-    GpsdPositionSensor sensor(QStringLiteral("127.0.0.1"), port);
-    sensor.setRetryInterval(100);  // gpsfake needs a moment before gpsd listens
-    QList<GeoPoint> seen;
-    sensor.onPosition = [&](const GeoPoint& p) { seen.append(p); };
-    sensor.setRequestedUpdateInterval(1000);
-    sensor.start();
-    const auto sawFirst = [&] {
-        for (const GeoPoint& p : seen)
-            if (std::fabs(p.lat() - first.latitude) < 1e-6 &&
-                std::fabs(p.lng() - first.longitude) < 1e-6)
-                return true;
-        return false;
+TEST(QtPositionSensor, ReportsAccuracyAndSpeedWhereTheSourceGivesThem) {
+    struct Case {
+        const char* what;
+        std::optional<double> accuracy, speed;
+    } cases[] = {
+        {"neither", {}, {}},
+        {"both", 8.0, 27.5},
+        {"accuracy only", 30.0, {}},
+        {"speed only", {}, 0.0},
     };
-    const bool ok = runEventLoopUntil(sawFirst, 30000);
-
-    fake.terminate();
-    if (!fake.waitForFinished(5000)) fake.kill();
-    fake.waitForFinished(2000);
-
-    EXPECT_TRUE(ok) << "saw " << seen.size()
-                    << " fixes; gpsfake said: " << fake.readAll().toStdString();
-    EXPECT_TRUE(sensor.isConnected());
+    auto* source = new FakeQtSource;
+    QtPositionSensor sensor(source);
+    QList<PositionReport> reports;
+    sensor.onReport = [&](const PositionReport& r) { reports.append(r); };
+    sensor.start();
+    ASSERT_TRUE(source->started);
+    for (const Case& c : cases) {
+        QGeoPositionInfo info(QGeoCoordinate(43.77, 11.25), QDateTime::currentDateTimeUtc());
+        if (c.accuracy) info.setAttribute(QGeoPositionInfo::HorizontalAccuracy, *c.accuracy);
+        if (c.speed) info.setAttribute(QGeoPositionInfo::GroundSpeed, *c.speed);
+        source->give(info);
+        ASSERT_FALSE(reports.isEmpty()) << c.what;
+        EXPECT_EQ(reports.back().accuracyM, c.accuracy) << c.what;
+        EXPECT_EQ(reports.back().speedMps, c.speed) << c.what;
+        EXPECT_DOUBLE_EQ(reports.back().point.lat(), 43.77) << c.what;
+    }
+    // An update without a position is no report.
+    const qsizetype before = reports.size();
+    source->give(QGeoPositionInfo());
+    EXPECT_EQ(reports.size(), before);
 }
 
 }  // namespace

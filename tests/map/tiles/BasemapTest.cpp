@@ -96,9 +96,8 @@ std::string hex(QRgb c) {
 }
 
 TEST(BasemapData, DecodesWhatTheFormatDescribes) {
-    QString error;
-    const auto data = BasemapData::fromBytes(islandFile(), &error);
-    ASSERT_TRUE(data) << error.toStdString();
+    const auto data = BasemapData::fromBytes(islandFile());
+    ASSERT_TRUE(data.ok()) << data.error().toStdString();
     ASSERT_EQ(data->layers.size(), 2);
     EXPECT_EQ(data->layers[0].kind, BasemapData::LayerKind::Land);
     EXPECT_EQ(data->layers[1].kind, BasemapData::LayerKind::Border);
@@ -215,9 +214,9 @@ double shareOf(const QImage& tile, QRgb colour) {
 }
 
 TEST(BundledBasemap, SeaIsSeaAndTuscanyIsLand) {
-    QString error;
-    const auto data = BasemapData::fromFile(bundledBasemap(), &error);
-    ASSERT_TRUE(data) << error.toStdString();
+    const auto loaded = BasemapData::fromFile(bundledBasemap());
+    ASSERT_TRUE(loaded.ok()) << loaded.error().toStdString();
+    const std::shared_ptr<const BasemapData> data = *loaded;
     EXPECT_GT(data->places.size(), 1000);
     struct Case {
         const char* what;

@@ -78,6 +78,17 @@ protected:
     QString good;
 };
 
+using TileData = Result<std::optional<QByteArray>>;
+
+// Whether a lookup found a tile: neither "no such tile" nor a failure.
+bool found(const TileData& tile) {
+    return tile.ok() && tile->has_value();
+}
+
+QByteArray bytesOf(const TileData& tile) {
+    return found(tile) ? **tile : QByteArray();
+}
+
 QColor colourOf(const QByteArray& bytes) {
     QImage image;
     if (!image.loadFromData(bytes)) return {};
@@ -96,19 +107,21 @@ TEST(MBTilesRow, FlipsRowsFromTheSouth) {
 
 TEST_F(MBTilesTest, ReadsMetadataAndTilesFromFileAndBytes) {
     MBTilesReader fromFile;
-    ASSERT_TRUE(fromFile.openFile(good)) << fromFile.errorString().toStdString();
+    const Result<void> fileOpened = fromFile.openFile(good);
+    ASSERT_TRUE(fileOpened.ok()) << fileOpened.error().toStdString();
     MBTilesReader fromBytes;
-    ASSERT_TRUE(fromBytes.openBytes(goodBytes())) << fromBytes.errorString().toStdString();
+    const Result<void> bytesOpened = fromBytes.openBytes(goodBytes());
+    ASSERT_TRUE(bytesOpened.ok()) << bytesOpened.error().toStdString();
     for (MBTilesReader* reader : {&fromFile, &fromBytes}) {
         EXPECT_EQ(reader->metadata().value(QStringLiteral("name")), QStringLiteral("Test set"));
         EXPECT_EQ(reader->format(), QStringLiteral("png"));
         EXPECT_EQ(reader->minZoom(), 0);
         EXPECT_EQ(reader->maxZoom(), 2);
-        EXPECT_EQ(colourOf(reader->tileData({1, 0, 0}).value_or(QByteArray())), QColor(Qt::red));
-        EXPECT_EQ(colourOf(reader->tileData({1, 1, 1}).value_or(QByteArray())), QColor(Qt::blue));
-        EXPECT_FALSE(reader->tileData({1, 0, 1}).has_value()) << "absent tile";
-        EXPECT_FALSE(reader->tileData({1, 2, 0}).has_value()) << "outside the grid";
-        EXPECT_FALSE(reader->tileData({5, 3, 3}).has_value()) << "absent zoom";
+        EXPECT_EQ(colourOf(bytesOf(reader->tileData({1, 0, 0}))), QColor(Qt::red));
+        EXPECT_EQ(colourOf(bytesOf(reader->tileData({1, 1, 1}))), QColor(Qt::blue));
+        EXPECT_FALSE(found(reader->tileData({1, 0, 1}))) << "absent tile";
+        EXPECT_FALSE(found(reader->tileData({1, 2, 0}))) << "outside the grid";
+        EXPECT_FALSE(found(reader->tileData({5, 3, 3}))) << "absent zoom";
     }
 }
 
@@ -120,7 +133,8 @@ TEST_F(MBTilesTest, ZoomRangeComesFromTheTilesWhenMetadataIsSilent) {
                       insertTile(db, 7, 1, 1, pngTile(Qt::red));
                   });
     MBTilesReader reader;
-    ASSERT_TRUE(reader.openFile(p)) << reader.errorString().toStdString();
+    const Result<void> opened = reader.openFile(p);
+    ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
     EXPECT_EQ(reader.minZoom(), 3);
     EXPECT_EQ(reader.maxZoom(), 7);
     EXPECT_EQ(reader.format(), QStringLiteral("png"));
@@ -165,12 +179,13 @@ TEST_F(MBTilesTest, RejectsFilesThatAreNoRasterTileSet) {
     for (const Case& c : cases) {
         const QString p = c.make();
         MBTilesReader reader;
-        EXPECT_FALSE(reader.openFile(p)) << c.what;
-        EXPECT_FALSE(reader.errorString().isEmpty()) << c.what;
-        EXPECT_FALSE(reader.tileData({1, 0, 0}).has_value()) << c.what;
+        const Result<void> opened = reader.openFile(p);
+        EXPECT_FALSE(opened.ok()) << c.what;
+        EXPECT_FALSE(opened.error().isEmpty()) << c.what;
+        EXPECT_FALSE(found(reader.tileData({1, 0, 0}))) << c.what;
 
         MBTilesTileSource source(p);
-        EXPECT_FALSE(source.isUsable()) << c.what;
+        EXPECT_FALSE(source.usable().ok()) << c.what;
         TileAnswers answers(source);
         source.requestTile({1, 0, 0});
         EXPECT_EQ(answers.count(), 0) << c.what;
@@ -194,11 +209,11 @@ TEST_F(MBTilesTest, DamagedBodiesFailCleanly) {
     }
     for (const QByteArray& b : damaged) {
         MBTilesReader reader;
-        if (!reader.openBytes(b)) continue;
+        if (!reader.openBytes(b).ok()) continue;
         for (const TileKey& k : {TileKey{1, 0, 0}, TileKey{1, 1, 1}, TileKey{2, 0, 0}}) {
-            const auto data = reader.tileData(k);
-            if (data) {
-                EXPECT_FALSE(data->isEmpty());
+            const TileData data = reader.tileData(k);
+            if (found(data)) {
+                EXPECT_FALSE((*data)->isEmpty());
             }
         }
     }
@@ -251,13 +266,15 @@ TEST_F(MBTilesTest, HostileViewsCannotExhaustMemoryOrTime) {
             return now;
         };
         MBTilesReader reader(budget);
-        ASSERT_TRUE(reader.openFile(p)) << c.what << ": " << reader.errorString().toStdString();
+        const Result<void> opened = reader.openFile(p);
+        ASSERT_TRUE(opened.ok()) << c.what << ": " << opened.error().toStdString();
         qsizetype kept = 0;
         for (const QString& value : reader.metadata()) kept += value.size();
         EXPECT_LT(kept, 1 << 20) << c.what;
         clockRuns = c.lookupFails;
-        EXPECT_FALSE(reader.tileData({0, 0, 0}).has_value()) << c.what;
-        EXPECT_EQ(reader.errorString().isEmpty(), !c.lookupFails) << c.what;
+        const TileData tile = reader.tileData({0, 0, 0});
+        EXPECT_FALSE(found(tile)) << c.what;
+        EXPECT_EQ(tile.error().isEmpty(), !c.lookupFails) << c.what;
         EXPECT_TRUE(reader.isOpen()) << c.what;
     }
 }
@@ -280,16 +297,18 @@ TEST_F(MBTilesTest, QueryBudgetIsMeasuredOnTheGivenClock) {
         MBTilesReader::QueryBudget budget;
         budget.now = [&] { return now += c.perLook; };
         MBTilesReader reader(budget);
-        ASSERT_TRUE(reader.openFile(p)) << reader.errorString().toStdString();
-        EXPECT_EQ(reader.tileData({0, 0, 0}).has_value(), !c.interrupted) << c.perLook.count();
-        EXPECT_EQ(reader.errorString().contains(QLatin1String("interrupted")), c.interrupted)
-            << reader.errorString().toStdString();
+        const Result<void> opened = reader.openFile(p);
+        ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
+        const TileData tile = reader.tileData({0, 0, 0});
+        EXPECT_EQ(found(tile), !c.interrupted) << c.perLook.count();
+        EXPECT_EQ(tile.error().contains(QLatin1String("interrupted")), c.interrupted)
+            << tile.error().toStdString();
     }
 }
 
 TEST_F(MBTilesTest, SourceDeliversTilesAndFailsMissingOnes) {
     MBTilesTileSource source(good);
-    ASSERT_TRUE(source.isUsable()) << source.errorString().toStdString();
+    ASSERT_TRUE(source.usable().ok()) << source.usable().error().toStdString();
     EXPECT_EQ(source.maxZoom(), 2);
     TileAnswers answers(source);
     source.requestTile({1, 0, 0});
@@ -326,7 +345,7 @@ TEST_F(MBTilesTest, TilesAreReadOffTheAskingThread) {
         return std::chrono::steady_clock::now();
     };
     MBTilesTileSource source(good, budget);
-    ASSERT_TRUE(source.isUsable()) << source.errorString().toStdString();
+    ASSERT_TRUE(source.usable().ok()) << source.usable().error().toStdString();
     {
         QMutexLocker lock(&mutex);
         queried.clear();  // opening reads the metadata here, once
@@ -352,7 +371,7 @@ TEST_F(MBTilesTest, SourceRefusesTilesLargerThanAnyTileSet) {
         insertTile(db, 1, 0, 1, hugePng(1024));  // as large as a tile may be
     });
     MBTilesTileSource source(file);
-    ASSERT_TRUE(source.isUsable()) << source.errorString().toStdString();
+    ASSERT_TRUE(source.usable().ok()) << source.usable().error().toStdString();
     TileAnswers answers(source);
     source.requestTile({0, 0, 0});
     source.requestTile({1, 0, 0});

@@ -4,8 +4,10 @@
 //
 //   storage_probe settings  <dir> [--kill] [save R T V L]
 //   storage_probe bookmarks <dir> [--kill] [add NAME LAT LNG | delete NAME]
+//   storage_probe location  <given> <preferred> <fallback>
 //
-// Opens the store, runs the optional operation, then prints one JSON object,
+// Opens the store, runs the optional operation (or, for "location", picks the
+// database directory, its "result" then the path as a string), then prints one JSON object,
 // {"log": [lines], "result": null | [rows]}, and exits 0, or with --kill sends
 // itself SIGKILL instead, so nothing after the call (destructors, exit
 // handlers, buffered I/O) gets to run.
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "storage/DatabaseLocation.h"
 #include "storage/SqlConnectionManager.h"
 #include "storage/SqlConnectionManagerBookmarks.h"
 
@@ -36,8 +39,10 @@ QJsonValue resultJson(const std::optional<QList<QVariantMap>>& result) {
 }
 
 int usage() {
-    std::fputs("usage: storage_probe settings|bookmarks DIR [--kill] [OPERATION ARGS...]\n",
-               stderr);
+    std::fputs(
+        "usage: storage_probe settings|bookmarks DIR [--kill] [OPERATION ARGS...]\n"
+        "       storage_probe location GIVEN PREFERRED FALLBACK\n",
+        stderr);
     return 2;
 }
 }  // namespace
@@ -53,7 +58,11 @@ int main(int argc, char** argv) {
 
     qInstallMessageHandler(&capture);
     std::optional<QList<QVariantMap>> result;
-    if (kind == "settings") {
+    QJsonValue chosen;
+    if (kind == "location") {
+        if (args.size() != 2) return usage();
+        chosen = DatabaseLocation::resolve(dir, args[0], args[1]);
+    } else if (kind == "settings") {
         SqlConnectionManager store(dir);
         store.openDatabaseConnection();
         if (args.size() == 5 && args[0] == "save")
@@ -78,9 +87,10 @@ int main(int argc, char** argv) {
         return usage();
     }
 
-    const QByteArray out = QJsonDocument(QJsonObject{{"log", QJsonArray::fromStringList(logLines)},
-                                                     {"result", resultJson(result)}})
-                               .toJson(QJsonDocument::Compact);
+    const QByteArray out =
+        QJsonDocument(QJsonObject{{"log", QJsonArray::fromStringList(logLines)},
+                                  {"result", kind == "location" ? chosen : resultJson(result)}})
+            .toJson(QJsonDocument::Compact);
     std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
     return 0;
 }

@@ -5,11 +5,13 @@
 #include "app/AppServices.h"
 #include "app/Globals.h"
 #include "app/Torvel.h"
+#include "app/ui/InterfaceTexts.h"
 #include "app/ui/dialogs/Confirm.h"
 #include "app/ui/dialogs/Options.h"
 #include "core/DebugLog.h"
 #include "stage/InputEvents.h"
 #include "stage/Runtime.h"
+#include "stage/Scheduler.h"
 #include "stage/TextField.h"
 #include "storage/SqlConnectionManagerBookmarks.h"
 #include "widgets/Button.h"
@@ -48,40 +50,34 @@ constexpr double kFooterFade = 0.5;
 constexpr double kFooterShowDelay = 0.8;
 constexpr double kScreenFade = 0.4;
 constexpr double kOverlaySlide = 0.4;
+// Milliseconds between two attempts at a bookmark file that could not be read.
+constexpr qint64 kStoreRetryMs = 1000;
 
 Animator& animator() {
     return Runtime::current().animator();
 }
 }  // namespace
 
-Bookmarks::Texts Bookmarks::textsFor(bool italian) {
-    if (italian)
-        return {QStringLiteral("Preferiti"),
-                QStringLiteral("Aggiungi destinazione corrente ai Preferiti"),
-                QStringLiteral("Seleziona preferito"),
-                QStringLiteral("clicca per selezionare"),
-                QStringLiteral("Non ci sono Preferiti!"),
-                QStringLiteral("Vai"),
-                QStringLiteral("Cancella Preferito"),
-                QStringLiteral("Destinazione già presente nella lista dei Preferiti"),
-                QStringLiteral("Destinazione aggiunta"),
-                QStringLiteral("Selezionare prima una meta"),
-                QStringLiteral("Impossibile salvare la destinazione")};
-    return {QStringLiteral("Bookmars"),
-            QStringLiteral("Add current destination to Bookmarks"),
-            QStringLiteral("Select bookmark"),
-            QStringLiteral("click to select"),
-            QStringLiteral("There are no Bookmarks!"),
-            QStringLiteral("Go"),
-            QStringLiteral("Delete Bookmark"),
-            QStringLiteral("Destination already in Bookmarks list"),
-            QStringLiteral("Destination added"),
-            QStringLiteral("First select a destination"),
-            QStringLiteral("The destination could not be saved")};
+Bookmarks::Texts Bookmarks::textsFor(const InterfaceTexts& texts) {
+    return {//: The screen's title, "Bookmarks" (the English text keeps its old spelling).
+            texts.translate("Bookmarks", "Bookmars"),
+            //: Button across the screen; its type shrinks to fit a long text.
+            texts.translate("Bookmarks", "Add current destination to Bookmarks"),
+            texts.translate("Bookmarks", "Select bookmark"),
+            //: In the list box, when there are bookmarks to choose from.
+            texts.translate("Bookmarks", "click to select"),
+            texts.translate("Bookmarks", "There are no Bookmarks!"),
+            //: Button: starts a trip to the chosen bookmark.
+            texts.translate("Bookmarks", "Go"), texts.translate("Bookmarks", "Delete Bookmark"),
+            texts.translate("Bookmarks", "Destination already in Bookmarks list"),
+            //: Followed on the next line by the destination's name.
+            texts.translate("Bookmarks", "Destination added"),
+            texts.translate("Bookmarks", "First select a destination"),
+            texts.translate("Bookmarks", "The destination could not be saved")};
 }
 
 Bookmarks::Bookmarks(Torvel& root)
-    : father(root), texts_(textsFor(Options::SELECTED_LANGUAGE == Options::ITA)) {
+    : father(root), texts_(textsFor(InterfaceTexts(Options::SELECTED_LANGUAGE))) {
     setName(QStringLiteral("Bookmarks"));
 
     confirmDialog_mc = std::make_unique<Confirm>();
@@ -91,9 +87,13 @@ Bookmarks::Bookmarks(Torvel& root)
     initUi();
 
     addEventListener(Event::REMOVED_FROM_STAGE, [this](Event& e) { onRemovedFromStage(e); });
+    addEventListener(Event::ADDED_TO_STAGE, [this](Event& e) {
+        if (e.target() == this) retryUnreadStore();
+    });
 
     sqlManager = std::make_unique<SqlConnectionManagerBookmarks>(father.services().dataDirectory);
     sqlManager->openDatabaseConnection();
+    storeTriedAt_ = Runtime::current().scheduler().now();
     if (!sqlManager->sqlresult)
         qCWarning(lcTorvel).noquote()
             << "bookmarks: the bookmark file" << sqlManager->filePath()
@@ -157,6 +157,24 @@ void Bookmarks::fitAddCaption() {
 
 void Bookmarks::onRemovedFromStage(Event& e) {
     if (e.target() == this) resetVariables();
+}
+
+void Bookmarks::retryUnreadStore() {
+    // A file another program held locked at start is read once it lets go,
+    // instead of staying unread for the whole run. A file that was read is
+    // never asked again here. Each attempt at a locked file waits out SQLite's
+    // busy time-out, so the screen manager's attach right after construction,
+    // or a quick back-and-forth, does not pay for another one.
+    if (!sqlManager || sqlManager->sqlresult) return;
+    const Scheduler& clock = Runtime::current().scheduler();
+    if (clock.now() - storeTriedAt_ < kStoreRetryMs) return;
+    sqlManager->openDatabaseConnection();
+    storeTriedAt_ = clock.now();
+    if (!sqlManager->sqlresult) return;
+    qCInfo(lcTorvel).noquote() << "bookmarks: the bookmark file" << sqlManager->filePath()
+                               << "could be read on a later visit";
+    updateBookmarkList();
+    showComboText(labels_.isEmpty() ? texts_.noBookmarks : texts_.clickToSelect);
 }
 
 void Bookmarks::transitionOutActions() {

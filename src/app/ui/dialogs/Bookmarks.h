@@ -23,6 +23,7 @@ class Footer;
 class ListPicker;
 class Confirm;
 class Event;
+class InterfaceTexts;
 class SqlConnectionManagerBookmarks;
 
 // One bookmark as the store listed it.
@@ -72,11 +73,12 @@ private:
         QString title, add, select, clickToSelect, noBookmarks, go, remove, alreadySaved, added,
             noDestination, notSaved;
     };
-    static Texts textsFor(bool italian);
+    static Texts textsFor(const InterfaceTexts& texts);
 
     void initUi();
     void fitAddCaption();
     void onRemovedFromStage(Event& e);
+    void retryUnreadStore();
 
     void resetVariables();
     void updateBookmarkList();
@@ -108,4 +110,5 @@ private:
     QStringList labels_;
     std::optional<GeoPoint> selectedPoint_;
     QString selectedName_;
+    qint64 storeTriedAt_ = 0;  // scheduler time of the last attempt to read the file
 };

@@ -1,22 +1,29 @@
 #include "app/ui/dialogs/Check.h"
 
 #include <QLocale>
+#include <algorithm>
 
 #include "app/AppServices.h"
 #include "app/Globals.h"
 #include "app/Torvel.h"
 #include "app/maps/MapManagerForCheckDialog.h"
+#include "app/ui/InterfaceTexts.h"
 #include "app/ui/dialogs/Confirm.h"
 #include "app/ui/dialogs/Options.h"
 #include "app/ui/dialogs/check/Progressbar.h"
+#include "core/DebugLog.h"
+#include "map/position/ReplayPositionSensor.h"
+#include "map/view/MapMarker.h"
 #include "map/view/MapOverlay.h"
 #include "map/view/MapView.h"
-#include "core/DebugLog.h"
+#include "stage/DisplayContainer.h"
 #include "stage/InputEvents.h"
 #include "stage/Runtime.h"
+#include "stage/Shape.h"
 #include "stage/TextField.h"
 #include "stage/Timer.h"
 #include "stage/sound/Sound.h"
+#include "trip/TripEngine.h"
 #include "widgets/Button.h"
 #include "widgets/Label.h"
 #include "widgets/Title.h"
@@ -46,6 +53,10 @@ constexpr double kButtonY = 632;
 constexpr double kAbortX = 16;
 constexpr double kFindMeX = 294;
 constexpr double kMapEdgeAlpha = 0.8;
+// The no-position banner: a band across the top of the map, over the cloud
+// edge, so that none of the screen's texts has to move.
+constexpr double kBannerHeight = 34;
+constexpr double kBannerAlpha = 0.9;
 
 constexpr int kElapsedTickMs = 1000;
 constexpr int kRingtoneLoops = 100;
@@ -59,9 +70,13 @@ QString twoDigits(int n) {
 Animator& animator() {
     return Runtime::current().animator();
 }
+
+qint64 clockNow() {
+    return Runtime::current().scheduler().now();
+}
 }  // namespace
 
-Check::Check(Torvel& root) : father(root), italian_(Options::SELECTED_LANGUAGE == Options::ITA) {
+Check::Check(Torvel& root) : father(root), texts_(Options::SELECTED_LANGUAGE) {
     setName(QStringLiteral("Check"));
     // The frame first: the map view goes directly beneath it, above the
     // screen's background.
@@ -82,6 +97,10 @@ Check::Check(Torvel& root) : father(root), italian_(Options::SELECTED_LANGUAGE =
     confirmDialog_mc = std::make_unique<Confirm>();
     confirmDialog_mc->addEventListener(Confirm::REMOVE_DIALOG,
                                        [this](Event&) { removeConfirmDialog(); });
+    // The notification's OK is the overlay's OK, while an alarm is up.
+    services().tripAlerts->acknowledge = [this] {
+        if (isDestinationReached_ && Globals::isNavigationActive) removeConfirmDialog();
+    };
 
     Scheduler& scheduler = Runtime::current().scheduler();
     timer = std::make_unique<Timer>(scheduler, Globals::userPositionUpdateTimer);
@@ -89,6 +108,7 @@ Check::Check(Torvel& root) : father(root), italian_(Options::SELECTED_LANGUAGE =
     elapsedTimer = std::make_unique<Timer>(scheduler, kElapsedTickMs);
     elapsedTimer->onTick = [this] { elapsedTimerTick(); };
 
+    engine_ = std::make_unique<TripEngine>(father.services().arrivalRule);
     initUi();
 
     addEventListener(Event::REMOVED_FROM_STAGE, [this](Event& e) {
@@ -101,18 +121,18 @@ Check::~Check() {
 }
 
 void Check::initUi() {
-    auto text = [this](const char* english, const char* italian) {
-        return QString::fromUtf8(italian_ ? italian : english);
-    };
-    title_mc = std::make_unique<Title>(QStringLiteral("Check"));
+    //: The screen's title, a name kept in Italian too.
+    title_mc = std::make_unique<Title>(texts_.translate("Check", "Check"));
     addChild(title_mc.get());
 
+    //: Until the first position of the trip has come.
     distanceRemainingLabel =
-        std::make_unique<Label>(text("Computing distance...", "Calcolo distanza rimanente..."));
+        std::make_unique<Label>(texts_.translate("Check", "Computing distance..."));
     distanceRemainingLabel->setPosition(kLabelX, kDistanceY);
     addChild(distanceRemainingLabel.get());
 
-    elapsedTimeLabel_ = std::make_unique<Label>(text("Elapsed time: 0", "Tempo trascorso: 0"));
+    //: Before the trip's first second; later "Elapsed time: " and the time.
+    elapsedTimeLabel_ = std::make_unique<Label>(texts_.translate("Check", "Elapsed time: 0"));
     elapsedTimeLabel_->setPosition(kLabelX, kElapsedY);
     addChild(elapsedTimeLabel_.get());
 
@@ -120,12 +140,14 @@ void Check::initUi() {
     progressbar_mc->setPosition(kProgressX, kProgressY);
     addChild(progressbar_mc.get());
 
-    back_btn = std::make_unique<Button>(text("Abort", "Annulla"), kButtonWidth);
+    //: Button: ends the trip.
+    back_btn = std::make_unique<Button>(texts_.translate("Check", "Abort"), kButtonWidth);
     back_btn->setPosition(kAbortX, kButtonY);
     addChild(back_btn.get());
     back_btn->addEventListener(PointerEvent::MOUSE_DOWN, [this](Event&) { abortTravel(); });
 
-    findMe_btn = std::make_unique<Button>(text("Find Me", "Trovami"), kButtonWidth);
+    //: Button: centres the map on the user's position.
+    findMe_btn = std::make_unique<Button>(texts_.translate("Check", "Find Me"), kButtonWidth);
     findMe_btn->setPosition(kFindMeX, kButtonY);
     addChild(findMe_btn.get());
 
@@ -139,6 +161,38 @@ void Check::initUi() {
     debug_txt->setPosition(kLabelX, kDebugY);
     debug_txt->setMouseEnabled(false);
     if (Globals::debug) addChild(debug_txt.get());
+
+    noPosition_mc = std::make_unique<DisplayContainer>();
+    noPosition_mc->setPosition(kMapX, kMapY);
+    noPosition_mc->setMouseEnabled(false);
+    noPosition_mc->setMouseChildren(false);
+    noPositionBand_ = std::make_unique<Shape>();
+    noPositionBand_->beginFill(QColor(0x005BB5), kBannerAlpha);
+    noPositionBand_->drawRect(0, 0, kMapWidth, kBannerHeight);
+    noPositionBand_->endFill();
+    noPosition_mc->addChild(noPositionBand_.get());
+    noPosition_txt = std::make_unique<TextField>();
+    TextFormat bannerFormat;
+    bannerFormat.font = QStringLiteral("Droid Sans");
+    bannerFormat.size = 16;
+    bannerFormat.bold = true;
+    bannerFormat.align = TextFormat::Align::Center;
+    bannerFormat.color = QColor(0xFFFFFF);
+    noPosition_txt->setFormat(bannerFormat);
+    noPosition_txt->setAutoSize(TextField::AutoSize::Left);
+    noPosition_txt->setMouseEnabled(false);
+    noPosition_mc->addChild(noPosition_txt.get());
+}
+
+// The banner's two texts, chosen like every other text of the screen.
+QString Check::noPositionText(int seconds) const {
+    //: A band across the trip map while no trusted position comes; %1 is the
+    //: elapsed time of the trip at the last one, as the elapsed time shows it.
+    return texts_.translate("Check", "No position since %1").arg(timeConverter(seconds));
+}
+
+const TextField* Check::noPositionBanner() const {
+    return noPosition_mc->parent() ? noPosition_txt.get() : nullptr;
 }
 
 AppServices& Check::services() const {
@@ -156,6 +210,9 @@ void Check::transtionIncomplete() {
                                      [trip](Event& e) { trip->centerMapOnUserPosition(e); });
         zoomIn_mc->addEventListener(PointerEvent::CLICK, [trip](Event& e) { trip->zoomIn(e); });
         zoomOut_mc->addEventListener(PointerEvent::CLICK, [trip](Event& e) { trip->zoomOut(e); });
+        // The controller makes its sensor when the map is first ready, in its
+        // own listener, which was added before this one.
+        trip->map()->addEventListener(MapView::READY, [this](Event&) { listenToSensor(); });
     }
     // Beneath the frame and every control, above the screen's background.
     MapView* map = mapManager_->map();
@@ -164,6 +221,7 @@ void Check::transtionIncomplete() {
     addChild(nuvoleMappa_mc);
     addChild(zoomIn_mc);
     addChild(zoomOut_mc);
+    if (noPosition_mc->parent() == this) addChild(noPosition_mc.get());
 
     debug_txt->setText(QStringLiteral("Navigation: ") + (Globals::isNavigationActive
                                                              ? QStringLiteral("true")
@@ -207,12 +265,15 @@ void Check::startNavigation() {
         mapManager_->resetUserMaker();
     }
     distance = -1;
-    setDistanceText(italian_ ? QStringLiteral("Calcolo distanza rimanente...")
-                             : QStringLiteral("Computing distance..."));
+    engine_ = std::make_unique<TripEngine>(services().arrivalRule, timeScale_);
+    tripStartMs_ = clockNow();
+    hideNoPositionBanner();
+    setDistanceText(texts_.translate("Check", "Computing distance..."));
     // Both start from a count of 0: every stop is followed by a reset.
     elapsedTimer->start();
     timer->start();
     progressbar_mc->resetBar();
+    services().tripAlerts->tripStarted(Globals::currentDestinationName);
 }
 
 void Check::checkIfDestinationHasBeenReached() {
@@ -222,13 +283,57 @@ void Check::checkIfDestinationHasBeenReached() {
     distance = metres;
     setDistanceText(distanceText(distance));
     progressbar_mc->setProgress(mapManager_->getProgress());
-    // Strictly below, in whole metres, with the radius in effect at this tick.
-    if (distance < Options::SELECTED_RADIUS) destinationReached();
+    const GeoPoint destination = mapManager_->destinationMarker()->point();
+    const TripVerdict verdict = engine_->check(clockNow(), destination, Options::SELECTED_RADIUS);
+    showSignal(verdict);
+    // Strictly below, in whole metres, with the radius in effect at this tick:
+    // read here from the markers as ever, whatever the engine's rule.
+    if (distance < Options::SELECTED_RADIUS)
+        destinationReached(ArrivalReason::Radius);
+    else if (verdict.arrived())
+        destinationReached(*verdict.reason);
+}
+
+void Check::listenToSensor() {
+    PositionSensor* sensor = mapManager_ ? mapManager_->positionSensor() : nullptr;
+    if (!sensor || listening_) return;
+    listening_ = true;
+    // A replayed track runs faster than the clock: the engine measures its
+    // speeds and its silences on the track's time.
+    if (auto* replay = dynamic_cast<ReplayPositionSensor*>(sensor)) {
+        timeScale_ = replay->speedFactor();
+        engine_->setTimeScale(timeScale_);
+    }
+    sensor->onReport = [this](const PositionReport& report) {
+        // Only a watched trip listens; afterwards the reports would pile up.
+        if (timer->running()) engine_->report(report, clockNow());
+    };
+}
+
+void Check::showSignal(const TripVerdict& verdict) {
+    if (!verdict.signalLost || !verdict.lastTrustedMs) {
+        if (noPosition_mc->parent() == this) qCInfo(lcTorvel) << "check: the position is back";
+        hideNoPositionBanner();
+        return;
+    }
+    const int seconds = int(std::max<qint64>(0, *verdict.lastTrustedMs - tripStartMs_) / 1000);
+    noPosition_txt->setText(noPositionText(seconds));
+    // Centred in the band, whatever the language and the time.
+    noPosition_txt->setPosition((kMapWidth - noPosition_txt->width()) / 2,
+                                (kBannerHeight - noPosition_txt->height()) / 2);
+    if (noPosition_mc->parent() != this) {
+        qCInfo(lcTorvel).noquote() << "check: no position since" << timeConverter(seconds);
+        addChild(noPosition_mc.get());
+    }
+}
+
+void Check::hideNoPositionBanner() {
+    if (noPosition_mc->parent() == this) removeChild(noPosition_mc.get());
 }
 
 QString Check::distanceText(int metres) const {
-    const QString prefix =
-        italian_ ? QStringLiteral("Distanza rimanente: ") : QStringLiteral("Distance: ");
+    //: Before the remaining distance, such as "250 mt" or "1.5 km".
+    const QString prefix = texts_.translate("Check", "Distance: ");
     if (metres < 1000) return prefix + QString::number(metres) + QStringLiteral(" mt");
     // The shortest decimal that reads back as the same number: 1, 1.5, 1.25.
     return prefix + QString::number(metres / 1000.0, 'f', QLocale::FloatingPointShortest) +
@@ -246,14 +351,17 @@ void Check::stopTimers() {
     elapsedTimer->reset();
 }
 
-void Check::destinationReached() {
-    qCInfo(lcTorvel) << "check: destination reached," << distance << "m, radius"
-                     << Options::SELECTED_RADIUS << "m";
+void Check::destinationReached(ArrivalReason reason) {
+    qCInfo(lcTorvel).noquote() << "check: destination reached," << distance << "m, radius"
+                               << Options::SELECTED_RADIUS << "m, by" << arrivalReasonName(reason);
+    hideNoPositionBanner();
     isDestinationReached_ = true;
     stopTimers();
     playRingtone();
-    setDistanceText(italian_ ? QStringLiteral("Destinazione raggiunta!")
-                             : QStringLiteral("Destination has been reached!"));
+    //: In place of the distance, once the user is within the radius.
+    const QString reached = texts_.translate("Check", "Destination has been reached!");
+    setDistanceText(reached);
+    services().tripAlerts->destinationReached(Globals::currentDestinationName, reached);
     if (canShowConfirmDialog_) addConfirmDialog();
 }
 
@@ -279,8 +387,8 @@ void Check::stopSound() {
 }
 
 void Check::elapsedTimerTick() {
-    const QString prefix =
-        italian_ ? QStringLiteral("Tempo trascorso: ") : QStringLiteral("Elapsed time: ");
+    //: Before the trip's time, such as "05:42" or "1:05:42".
+    const QString prefix = texts_.translate("Check", "Elapsed time: ");
     if (TextField* field = elapsedTimeLabel_->field())
         field->setText(prefix + timeConverter(elapsedTimer->currentCount()));
 }
@@ -294,6 +402,7 @@ QString Check::timeConverter(int seconds) {
 void Check::abortTravel() {
     Globals::isNavigationActive = false;
     stopTimers();
+    services().tripAlerts->tripEnded();
     Event e(RELOAD_HOME_DIALOG);
     dispatchEvent(e);
 }
@@ -317,6 +426,7 @@ void Check::addConfirmDialog() {
 void Check::removeConfirmDialog() {
     stopSound();
     Globals::isNavigationActive = false;
+    services().tripAlerts->tripEnded();
     const double width = Runtime::current().stage().stageWidth();
     animator().to(confirmDialog_mc.get(), kOverlaySeconds, {{Prop::X, -width}},
                   {0, Ease::SineIn, [this] { afterRemoveConfirmDialog(); }});

@@ -3,27 +3,37 @@
 // time, the progress and the trip map, and raises the arrival alarm (the
 // looping ringtone and the confirmation overlay). A trip goes on while other
 // screens are shown: the timers, the sensor and the alarm keep working.
+// Whether the traveller has arrived is the trip engine's answer at each
+// distance check (src/trip), fed with every report of the trip map's sensor;
+// under the full rule the screen also says, in a banner over the map, when no
+// trusted position has come for a while.
 // The screen manager owns the one instance; the screen owns its controls, its
-// two timers, the ringtone, its overlay and, from its first arrival, its trip
-// map controller.
+// two timers, the ringtone, its overlay, the engine of the running trip and,
+// from its first arrival, its trip map controller.
 #include <QString>
 #include <memory>
 
+#include "app/ui/InterfaceTexts.h"
 #include "app/ui/dialogs/Dialog.h"
 #include "stage/sound/SoundChannel.h"
+#include "trip/ArrivalRule.h"
 
 struct AppServices;
 class Art;
 class Button;
 class Confirm;
+class DisplayContainer;
 class Label;
 class MapManagerForCheckDialog;
 class Progressbar;
+class Shape;
 class Sound;
 class TextField;
 class Timer;
 class Title;
 class Torvel;
+class TripEngine;
+struct TripVerdict;
 
 class Check final : public Dialog {
 public:
@@ -62,6 +72,9 @@ public:
     const Confirm& confirmDialog() const { return *confirmDialog_mc; }
     Confirm& confirmDialog() { return *confirmDialog_mc; }
     const TextField& debugText() const { return *debug_txt; }
+    // Over the top of the map while the signal is lost; null while hidden.
+    const TextField* noPositionBanner() const;
+    const TripEngine& tripEngine() const { return *engine_; }
     DisplayObject* zoomInArt() const { return zoomIn_mc; }
     DisplayObject* zoomOutArt() const { return zoomOut_mc; }
     // None until the first arrival.
@@ -72,7 +85,11 @@ public:
 private:
     void initUi();
     void checkIfDestinationHasBeenReached();
-    void destinationReached();
+    void destinationReached(ArrivalReason reason);
+    void listenToSensor();
+    void showSignal(const TripVerdict& verdict);
+    void hideNoPositionBanner();
+    QString noPositionText(int seconds) const;
     void playRingtone();
     void stopSound();
     void elapsedTimerTick();
@@ -86,7 +103,9 @@ private:
     void setDistanceText(const QString& text);
 
     Torvel& father;
-    const bool italian_;
+    // The language's texts, chosen at construction; the distance and the time are composed with
+    // them.
+    const InterfaceTexts texts_;
     std::unique_ptr<MapManagerForCheckDialog> mapManager_;
     std::unique_ptr<Timer> timer;
     std::unique_ptr<Timer> elapsedTimer;
@@ -94,6 +113,16 @@ private:
     int distance = -1;
     bool isDestinationReached_ = false;
     bool canShowConfirmDialog_ = false;
+
+    // One per trip, made at its start with the rule in effect then.
+    std::unique_ptr<TripEngine> engine_;
+    // Track time per Scheduler time of the sensor (a replay's speed factor).
+    double timeScale_ = 1.0;
+    bool listening_ = false;
+    qint64 tripStartMs_ = 0;
+    std::unique_ptr<DisplayContainer> noPosition_mc;
+    std::unique_ptr<Shape> noPositionBand_;
+    std::unique_ptr<TextField> noPosition_txt;
 
     std::unique_ptr<Confirm> confirmDialog_mc;
     std::unique_ptr<Sound> sound_;

@@ -1,5 +1,6 @@
 #include "app/ui/dialogs/Confirm.h"
 
+#include "app/ui/InterfaceTexts.h"
 #include "app/ui/dialogs/Options.h"
 #include "stage/InputEvents.h"
 #include "stage/Runtime.h"
@@ -21,7 +22,9 @@ Confirm::Confirm() : Dialog(false) {
     bg_mc = art_->part(QStringLiteral("bg_mc"));
     label_txt = art_->textPart(QStringLiteral("label_txt"));
 
-    ok_btn = std::make_unique<Button>(QStringLiteral("OK"));
+    const InterfaceTexts texts(Options::SELECTED_LANGUAGE);
+    //: Button: acknowledges the message; "OK" in Italian too.
+    ok_btn = std::make_unique<Button>(texts.translate("Confirm", "OK"));
     ok_btn->setPosition(kOkX, kOkY);
     addChild(ok_btn.get());
     ok_btn->addEventListener(PointerEvent::MOUSE_UP, [this](Event&) { onOkClick(); });
@@ -30,10 +33,8 @@ Confirm::Confirm() : Dialog(false) {
         if (e.target() == this) initUi();
     });
 
-    if (label_txt)
-        label_txt->setText(Options::SELECTED_LANGUAGE == Options::ITA
-                               ? QStringLiteral("Destinazione raggiunta!")
-                               : QStringLiteral("Destination has been reached!"));
+    //: The arrival alarm's message.
+    if (label_txt) label_txt->setText(texts.translate("Confirm", "Destination has been reached!"));
 }
 
 Confirm::~Confirm() {

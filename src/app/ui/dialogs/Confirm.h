@@ -25,7 +25,7 @@ public:
     TextField* label_txt = nullptr;
     // The background, stretched over the whole stage on every showing.
     DisplayObject* bg_mc = nullptr;
-    // "OK" in both languages.
+    // "OK" in English and Italian.
     const Button& okButton() const { return *ok_btn; }
 
 private:

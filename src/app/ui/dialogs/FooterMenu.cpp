@@ -1,8 +1,9 @@
 #include "app/ui/dialogs/FooterMenu.h"
 
+#include "app/ui/InterfaceTexts.h"
 #include "app/ui/dialogs/Options.h"
-#include "stage/ArtLibrary.h"
 #include "core/DebugLog.h"
+#include "stage/ArtLibrary.h"
 #include "stage/InputEvents.h"
 #include "stage/Runtime.h"
 #include "stage/TextField.h"
@@ -66,13 +67,16 @@ FooterMenu::FooterMenu() : art_(ArtLibrary::create(QStringLiteral("FooterMenu"))
 FooterMenu::~FooterMenu() = default;
 
 void FooterMenu::initUI() {
-    const bool italian = Options::SELECTED_LANGUAGE == Options::ITA;
+    const InterfaceTexts texts(Options::SELECTED_LANGUAGE);
+    // Five captions side by side: each must stay short.
     const std::pair<ArtGroup*, QString> captions[] = {
-        {home_btn, QStringLiteral("Check")},
-        {options_btn, italian ? QStringLiteral("Opzioni") : QStringLiteral("Options")},
-        {bookmarks_btn, italian ? QStringLiteral("Preferiti") : QStringLiteral("Bookmarks")},
-        {credits_btn, italian ? QStringLiteral("Crediti") : QStringLiteral("Credits")},
-        {exit_btn, italian ? QStringLiteral("Esci") : QStringLiteral("Quit")},
+        //: Leads to the main screen (and to the running trip); a name kept in Italian too.
+        {home_btn, texts.translate("FooterMenu", "Check")},
+        {options_btn, texts.translate("FooterMenu", "Options")},
+        {bookmarks_btn, texts.translate("FooterMenu", "Bookmarks")},
+        {credits_btn, texts.translate("FooterMenu", "Credits")},
+        //: Leaves the application.
+        {exit_btn, texts.translate("FooterMenu", "Quit")},
     };
     for (const auto& [button, text] : captions)
         if (TextField* caption = captionOf(button)) caption->setText(text);

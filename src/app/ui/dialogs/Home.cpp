@@ -2,6 +2,7 @@
 
 #include "app/Torvel.h"
 #include "app/maps/MapManagerForHomeDialog.h"
+#include "app/ui/InterfaceTexts.h"
 #include "app/ui/dialogs/Options.h"
 #include "map/view/MapOverlay.h"
 #include "map/view/MapView.h"
@@ -71,22 +72,24 @@ void Home::initUI() {
     mapBorder_mc->setAlpha(0);
     loader = std::make_unique<CircleLoader>();
 
-    title_mc = std::make_unique<Title>(QStringLiteral("Home"));
+    // The texts are the language's at construction; a new language needs a restart.
+    const InterfaceTexts texts(Options::SELECTED_LANGUAGE);
+    //: The screen's title, a name kept in Italian too.
+    title_mc = std::make_unique<Title>(texts.translate("Home", "Home"));
     addChild(title_mc.get());
 
-    // The texts are the language's at construction; a new language needs a restart.
-    const bool italian = Options::SELECTED_LANGUAGE == Options::ITA;
-    destinationLabel = std::make_unique<Label>(italian ? QStringLiteral("Digita la destinazione")
-                                                       : QStringLiteral("Write destination"));
+    //: Above the address field.
+    destinationLabel = std::make_unique<Label>(texts.translate("Home", "Write destination"));
     destinationLabel->setPosition(kPromptAt.x(), kPromptAt.y());
-    destination_txt = std::make_unique<TextInput>(
-        italian ? QStringLiteral("Indirizzo...") : QStringLiteral("Address..."), kInputWidth);
+    //: Placeholder of the address field, until the user types.
+    destination_txt =
+        std::make_unique<TextInput>(texts.translate("Home", "Address..."), kInputWidth);
     destination_txt->setPosition(kInputAt.x(), kInputAt.y());
-    findDestination_btn = std::make_unique<Button>(
-        italian ? QStringLiteral("Trova") : QStringLiteral("Find"), kFindWidth);
+    //: Button: looks the typed address up on the map.
+    findDestination_btn = std::make_unique<Button>(texts.translate("Home", "Find"), kFindWidth);
     findDestination_btn->setPosition(kFindAt.x(), kFindAt.y());
-    goToNextStep_btn = std::make_unique<Button>(
-        italian ? QStringLiteral("Prosegui") : QStringLiteral("Next"), kNextWidth);
+    //: Button: goes on to the trip screen with the chosen destination.
+    goToNextStep_btn = std::make_unique<Button>(texts.translate("Home", "Next"), kNextWidth);
     goToNextStep_btn->setPosition(kNextAt.x(), kNextAt.y());
     goToNextStep_btn->setVisible(false);
     // Both act as soon as the finger goes down.

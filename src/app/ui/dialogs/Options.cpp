@@ -4,6 +4,7 @@
 
 #include "app/AppServices.h"
 #include "app/Torvel.h"
+#include "app/ui/InterfaceTexts.h"
 #include "core/DebugLog.h"
 #include "stage/InputEvents.h"
 #include "stage/Runtime.h"
@@ -106,13 +107,16 @@ int Options::ZOOM_LEVEL_TO_USE = kRadii[kDefaultRadiusIndex].zoom;
 QString Options::SELECTED_LANGUAGE;
 const QString Options::ENG = QStringLiteral("English");
 const QString Options::ITA = QStringLiteral("Italian");
+const QString Options::DEU = QStringLiteral("German");
+const QString Options::FRA = QStringLiteral("French");
+const QString Options::SPA = QStringLiteral("Spanish");
 const QString Options::RELOAD_HOME_DIALOG = QStringLiteral("reload_home");
 
 Options::Options(Torvel& root)
     : radiusArray(radiusLabels()),
       radiusToValueArray(radiusMetres()),
       ringtoneArray(ringtoneNames()),
-      languageArray({ENG, ITA}),
+      languageArray({ENG, ITA, DEU, FRA, SPA}),
       father(root) {
     setName(QStringLiteral("Options"));
     dbManager = std::make_unique<SqlConnectionManager>(father.services().dataDirectory);
@@ -158,18 +162,18 @@ void Options::setCurrentLanguage() {
 }
 
 void Options::initUI() {
-    const bool italian = SELECTED_LANGUAGE == ITA;
-    auto text = [italian](const char* english, const char* italianText) {
-        return QString::fromUtf8(italian ? italianText : english);
-    };
+    const InterfaceTexts texts(SELECTED_LANGUAGE);
 
-    title_mc = std::make_unique<Title>(text("Options", "Opzioni"));
+    //: The screen's title.
+    title_mc = std::make_unique<Title>(texts.translate("Options", "Options"));
     addChild(title_mc.get());
 
-    radius_lbl = std::make_unique<Label>(text("Set radius", "Imposta raggio"));
-    language_lbl = std::make_unique<Label>(
-        text("Select language (restart required)", "Seleziona Lingua (necessita riavvio)"));
-    ringtone_lbl = std::make_unique<Label>(text("Select ringtone", "Seleziona suoneria"));
+    //: Above the list of arrival radii (50m to 10km).
+    radius_lbl = std::make_unique<Label>(texts.translate("Options", "Set radius"));
+    //: The chosen language shows from the next start of the application.
+    language_lbl =
+        std::make_unique<Label>(texts.translate("Options", "Select language (restart required)"));
+    ringtone_lbl = std::make_unique<Label>(texts.translate("Options", "Select ringtone"));
     radius_cmb = std::make_unique<ComboBox>(QString(), kComboWidth);
     language_cmb = std::make_unique<ComboBox>(QString(), kComboWidth);
     ringtone_cmb = std::make_unique<ComboBox>(QString(), kComboWidth);
@@ -197,12 +201,13 @@ void Options::initUI() {
     ringtone_cmb->addEventListener(PointerEvent::CLICK,
                                    [this](Event&) { openList(ringtone_cmb.get(), ringtoneArray); });
 
-    test_btn = std::make_unique<Button>(text("Test", "Prova"), kButtonWidth);
+    //: Button: plays the chosen ringtone once.
+    test_btn = std::make_unique<Button>(texts.translate("Options", "Test"), kButtonWidth);
     test_btn->setPosition(kButtonX, kTestY);
     addChild(test_btn.get());
     test_btn->addEventListener(PointerEvent::MOUSE_UP, [this](Event&) { testSound(); });
 
-    save_btn = std::make_unique<Button>(text("Save", "Salva"), kButtonWidth);
+    save_btn = std::make_unique<Button>(texts.translate("Options", "Save"), kButtonWidth);
     save_btn->setPosition(kButtonX, kSaveY);
     addChild(save_btn.get());
     save_btn->addEventListener(PointerEvent::MOUSE_UP, [this](Event&) { saveData(); });

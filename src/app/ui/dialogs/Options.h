@@ -31,12 +31,18 @@ class SqlConnectionManager;
 class Options final : public Dialog {
 public:
     // The effective settings: one copy per process, read directly.
-    static int SELECTED_RADIUS;        // metres
-    static int SELECTED_RINGTONE;      // 0 to 6: media/N.mp3
-    static int ZOOM_LEVEL_TO_USE;      // map zoom level that goes with the radius
-    static QString SELECTED_LANGUAGE;  // ENG or ITA; empty until the first Options is built
-    static const QString ENG;          // "English"
-    static const QString ITA;          // "Italian"
+    static int SELECTED_RADIUS;    // metres
+    static int SELECTED_RINGTONE;  // 0 to 6: media/N.mp3
+    static int ZOOM_LEVEL_TO_USE;  // map zoom level that goes with the radius
+    // A name of the language table; empty until the first Options is built.
+    static QString SELECTED_LANGUAGE;
+    // The language table, in stored order: a settings file's index 0 is English,
+    // 1 Italian, whatever languages later versions add after them.
+    static const QString ENG;  // "English"
+    static const QString ITA;  // "Italian"
+    static const QString DEU;  // "German"
+    static const QString FRA;  // "French"
+    static const QString SPA;  // "Spanish"
 
     static const QString RELOAD_HOME_DIALOG;  // "reload_home": after Save
 
@@ -49,12 +55,12 @@ public:
     // clears it when Back closes the list.
     bool hasListPickingOpened = false;
 
-    // The three tables, the same in both languages: what the combo boxes and
+    // The three tables, the same in every language: what the combo boxes and
     // the list show, and what Save looks up again.
     const QStringList radiusArray;
     const QHash<QString, int> radiusToValueArray;  // label -> metres
     const QStringList ringtoneArray;               // index N plays media/N.mp3
-    const QStringList languageArray;               // ENG, ITA
+    const QStringList languageArray;               // ENG, ITA, DEU, FRA, SPA
 
     // The map zoom level for a radius of the table, or -1 for another value.
     static int zoomLevelFor(int metres);

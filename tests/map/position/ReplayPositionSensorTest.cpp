@@ -1,0 +1,232 @@
+// The replay sensor: its schedule as a pure function, and its driver on the
+// Scheduler's virtual time, with the file read off the event thread.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <limits>
+#include <memory>
+
+#include "map/position/NmeaReader.h"
+#include "map/position/ReplayPositionSensor.h"
+#include "map/support/EventLoopWait.h"
+#include "support/LogCapture.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr qint64 kDayMs = 24LL * 3600 * 1000;
+
+TrackFix at(qint64 timeMs) {
+    return TrackFix{
+        .latitude = 43.0, .longitude = 11.0, .timeMs = timeMs, .accuracyM = {}, .speedMps = {}};
+}
+
+QList<TrackFix> fixesAt(const QList<qint64>& times) {
+    QList<TrackFix> fixes;
+    for (qint64 t : times) fixes.append(at(t));
+    return fixes;
+}
+
+TEST(ReplaySchedule, FollowsTimestampsOverSpeed) {
+    const qint64 t0 = 1714557600000;  // 2024-05-01T10:00:00Z
+    const qint64 year9999 = 253402300799000;
+    const qint64 none = TrackFix::kNoTime;
+    struct Case {
+        const char* what;
+        QList<qint64> times;
+        double speed;
+        QList<qint64> expected;
+    } cases[] = {
+        {"real time", {t0, t0 + 1000, t0 + 3500}, 1.0, {0, 1000, 3500}},
+        {"ten times faster", {t0, t0 + 1000, t0 + 3500}, 10.0, {0, 100, 350}},
+        {"half speed", {t0, t0 + 1000}, 0.5, {0, 2000}},
+        {"missing times count one second", {t0, none, none, t0 + 5000}, 2.0, {0, 500, 1000, 1500}},
+        {"clock going back counts one second", {t0, t0 + 4000, t0 + 2000}, 1.0, {0, 4000, 5000}},
+        {"repeated time counts one second", {t0, t0, t0}, 1.0, {0, 1000, 2000}},
+        {"a leap to the year 9999 and back counts one second each",
+         {t0, t0 + 1000, year9999, t0 + 3000},
+         1.0,
+         {0, 1000, 2000, 3000}},
+        {"a day ahead is still a step", {t0, t0 + kDayMs}, 1000.0, {0, kDayMs / 1000}},
+        {"beyond a day is not", {t0, t0 + kDayMs + 1}, 1000.0, {0, 1}},
+        {"zero speed counts as one", {t0, t0 + 1000}, 0.0, {0, 1000}},
+        {"negative speed counts as one", {t0, t0 + 1000}, -3.0, {0, 1000}},
+        {"NaN speed counts as one", {t0, t0 + 1000}, kNaN, {0, 1000}},
+        {"a single fix comes at once", {t0}, 4.0, {0}},
+        {"no fix, no report", {}, 1.0, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReplayPositionSensor::schedule(fixesAt(c.times), c.speed), c.expected) << c.what;
+}
+
+TEST(ReplaySchedule, ATrackWithABrokenClockPlaysInSeconds) {
+    // The file's point dated 9999 must not push the rest of the ride away.
+    QFile file(QStringLiteral(TORVEL_TEST_DATA "/gpx/quality.gpx"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const Track track = ReplayPositionSensor::readTrack(file.readAll());
+    ASSERT_EQ(track.fixes.size(), 9);
+    const QList<qint64> offsets = ReplayPositionSensor::schedule(track.fixes, 1.0);
+    EXPECT_EQ(offsets.back(), 8000);
+}
+
+TEST(ReplaySchedule, LongTrackDoesNotDrift) {
+    // Offsets come from the running track time, not from rounded steps, so
+    // rounding errors do not pile up over an hour of 1 s fixes at speed 3.
+    QList<TrackFix> fixes;
+    for (int i = 0; i <= 3600; ++i) fixes.append(at(1000LL * i));
+    const QList<qint64> offsets = ReplayPositionSensor::schedule(fixes, 3.0);
+    EXPECT_EQ(offsets.back(), 1200000);
+    EXPECT_EQ(offsets[1], 333);
+    EXPECT_EQ(offsets[2], 667);
+}
+
+struct Seen {
+    QList<PositionReport> reports;
+    void watch(PositionSensor& sensor) {
+        sensor.onReport = [this](const PositionReport& r) { reports.append(r); };
+    }
+};
+
+TEST(ReplayDriver, ReportsEachFixAtItsMomentOnVirtualTime) {
+    QList<TrackFix> fixes = fixesAt({1000, 2000, 4000});
+    fixes[1].accuracyM = 6.0;
+    fixes[1].speedMps = 12.0;
+    fixes[2].latitude = 44.0;
+    Scheduler scheduler;
+    scheduler.advance(50000);  // the replay counts from its start, not from zero
+    ReplayPositionSensor sensor(fixes, 2.0);
+    sensor.setScheduler(scheduler);
+    Seen seen;
+    seen.watch(sensor);
+    sensor.start();
+    EXPECT_TRUE(seen.reports.isEmpty()) << "reports must not come from inside start()";
+    scheduler.advance(0);
+    ASSERT_EQ(seen.reports.size(), 1);
+    scheduler.advance(499);
+    EXPECT_EQ(seen.reports.size(), 1);
+    scheduler.advance(1);
+    ASSERT_EQ(seen.reports.size(), 2);
+    EXPECT_EQ(seen.reports[1].accuracyM, 6.0);
+    EXPECT_EQ(seen.reports[1].speedMps, 12.0);
+    EXPECT_FALSE(seen.reports[0].accuracyM.has_value());
+    scheduler.advance(999);
+    EXPECT_EQ(seen.reports.size(), 2);
+    scheduler.advance(1);
+    ASSERT_EQ(seen.reports.size(), 3);
+    EXPECT_EQ(seen.reports[2].point.lat(), 44.0);
+    EXPECT_FALSE(scheduler.nextDue().has_value()) << "the track is played once";
+}
+
+TEST(ReplayDriver, CatchesUpInOrderWhenWokenLate) {
+    Scheduler scheduler;
+    ReplayPositionSensor sensor(fixesAt({0, 1000, 2000, 3000}), 1.0);
+    sensor.setScheduler(scheduler);
+    QList<double> order;
+    sensor.onPosition = [&](const GeoPoint& p) { order.append(p.lat()); };
+    sensor.start();
+    scheduler.advance(10000);
+    EXPECT_EQ(order.size(), 4);
+}
+
+// A track that comes down a pipe stands for any read that takes its time (a
+// slow card, a network file system, a file of 200 MB): start() must return
+// at once and the reports come when the reading is done. Were the file read
+// on the event thread, the test would hang in start(), before it could write.
+TEST(ReplayDriver, ReadsTheFileOffTheEventThread) {
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("track.nmea"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QByteArray log = fileBytes(QStringLiteral(TORVEL_TEST_DATA "/track.nmea"));
+    const QList<TrackFix> expected = NmeaReader::read(log).fixes;
+    ASSERT_EQ(expected.size(), 8);
+
+    Scheduler scheduler;
+    ReplayPositionSensor sensor(pipe, 1000.0);
+    sensor.setScheduler(scheduler);
+    Seen seen;
+    seen.watch(sensor);
+    sensor.start();
+    EXPECT_FALSE(sensor.isPlaying());
+
+    QFile writer(pipe);
+    ASSERT_TRUE(writer.open(QIODevice::WriteOnly));  // meets the worker's open
+    ASSERT_EQ(writer.write(log), log.size());
+    writer.close();
+
+    ASSERT_TRUE(runEventLoopUntil([&] { return sensor.isPlaying(); }));
+    scheduler.advance(60000);
+    ASSERT_EQ(seen.reports.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        EXPECT_DOUBLE_EQ(seen.reports[i].point.lat(), expected[i].latitude) << i;
+}
+
+TEST(ReplayDriver, RefusesATrackAboveTheSizeCap) {
+    QTemporaryDir dir;
+    const QString small = dir.filePath(QStringLiteral("small.nmea"));
+    ASSERT_TRUE(writeFile(small, QByteArray(2000, 'x')));
+    EXPECT_FALSE(ReplayPositionSensor::loadTrack(small, 1999));
+    EXPECT_TRUE(ReplayPositionSensor::loadTrack(small, 2000));
+
+    // A sparse file of the cap and a byte: refused from its size, unread.
+    const QString huge = dir.filePath(QStringLiteral("huge.gpx"));
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(ReplayPositionSensor::kMaxTrackBytes + 1));
+    }
+    LogCapture log(LogCapture::TorvelOnly);
+    Scheduler scheduler;
+    ReplayPositionSensor sensor(huge, 1.0);
+    sensor.setScheduler(scheduler);
+    sensor.start();
+    ASSERT_TRUE(
+        runEventLoopUntil([&] { return log.contains(QStringLiteral("a track may have")); }));
+    EXPECT_TRUE(log.contains(QStringLiteral("64.0 MB"))) << log.lines().join('\n').toStdString();
+    EXPECT_FALSE(sensor.isPlaying());
+}
+
+TEST(ReplayDriver, AnUnreadableTrackIsLoggedAndNeverReports) {
+    LogCapture log(LogCapture::TorvelOnly);
+    Scheduler scheduler;
+    ReplayPositionSensor sensor(QStringLiteral("/nonexistent/track.gpx"), 1.0);
+    sensor.setScheduler(scheduler);
+    sensor.start();
+    ASSERT_TRUE(runEventLoopUntil([&] { return log.contains(QStringLiteral("cannot open")); }));
+    EXPECT_FALSE(sensor.isPlaying());
+    EXPECT_FALSE(scheduler.nextDue().has_value());
+}
+
+TEST(ReplayDriver, ADestroyedSensorReportsNothing) {
+    Scheduler scheduler;
+    int reports = 0;
+    {
+        // While its file is being read...
+        auto sensor = std::make_unique<ReplayPositionSensor>(
+            QStringLiteral(TORVEL_TEST_DATA "/track.nmea"), 1.0);
+        sensor->setScheduler(scheduler);
+        sensor->onPosition = [&](const GeoPoint&) { ++reports; };
+        sensor->start();
+    }
+    ASSERT_TRUE(
+        runEventLoopUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
+    QCoreApplication::processEvents();
+    {
+        // ... and while it plays.
+        auto sensor = std::make_unique<ReplayPositionSensor>(fixesAt({0, 1000, 2000}), 1.0);
+        sensor->setScheduler(scheduler);
+        sensor->onPosition = [&](const GeoPoint&) { ++reports; };
+        sensor->start();
+        scheduler.advance(0);
+        EXPECT_EQ(reports, 1);
+    }
+    scheduler.advance(10000);
+    EXPECT_EQ(reports, 1);
+    EXPECT_FALSE(scheduler.nextDue().has_value());
+}
+
+}  // namespace

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "support/LogCapture.h"
+#include "trip/TripEngine.h"
+
+namespace {
+
+const GeoPoint kStop(43.8, 11.1);
+
+// A point `metres` from the stop in the direction `bearing`.
+GeoPoint around(double bearing, double metres) {
+    return destinationPoint(kStop, bearing, metres / 1000.0);
+}
+
+// A point of a straight east-bound line that passes `miss` metres south of
+// the stop, `along` metres past the closest point (negative: before it).
+GeoPoint onLine(double miss, double along) {
+    return destinationPoint(around(180, miss), 90, along / 1000.0);
+}
+
+struct Step {
+    qint64 atMs;
+    GeoPoint point;
+    std::optional<double> accuracyM = {};
+};
+
+struct RuleCase {
+    const char* name;
+    double radiusM;
+    std::vector<Step> reports;
+    // Checks every 5 s from 5 s to the last report's second plus 5 s; the
+    // first alarm and its rule, for each rule.
+    std::optional<ArrivalReason> strict;
+    std::optional<ArrivalReason> full;
+    // Text the debug log must hold under the full rule.
+    const char* logged = "";
+};
+
+// A line walked at `speed` with a fix every `stepMs`, from `from` to `to`
+// metres along it.
+std::vector<Step> walk(double miss, double from, double to, double speed, qint64 stepMs,
+                       qint64 startMs = 0, std::optional<double> accuracy = {}) {
+    std::vector<Step> steps;
+    for (qint64 t = 0;; t += stepMs) {
+        const double along = from + speed * double(t) / 1000.0;
+        if (along > to) break;
+        steps.push_back({startMs + t, onLine(miss, along), accuracy});
+    }
+    return steps;
+}
+
+std::optional<ArrivalReason> runCase(const RuleCase& c, ArrivalRule rule) {
+    TripEngine engine(rule);
+    qint64 end = c.reports.back().atMs + 5000;
+    size_t next = 0;
+    for (qint64 check = 5000; check <= end; check += 5000) {
+        while (next < c.reports.size() && c.reports[next].atMs <= check) {
+            const Step& s = c.reports[next++];
+            engine.report({s.point, s.accuracyM, {}}, s.atMs);
+        }
+        const TripVerdict v = engine.check(check, kStop, c.radiusM);
+        if (v.arrived()) return v.reason;
+    }
+    return std::nullopt;
+}
+
+class ArrivalRuleTest : public ::testing::TestWithParam<RuleCase> {};
+
+TEST_P(ArrivalRuleTest, RingsByTheExpectedRuleOrNotAtAll) {
+    const RuleCase& c = GetParam();
+    auto name = [](std::optional<ArrivalReason> r) {
+        return r ? arrivalReasonName(*r).toStdString() : std::string("no alarm");
+    };
+    EXPECT_EQ(name(runCase(c, ArrivalRule::Strict)), name(c.strict)) << "strict";
+    LogCapture log(LogCapture::TorvelOnly);
+    EXPECT_EQ(name(runCase(c, ArrivalRule::Full)), name(c.full)) << "full";
+    if (*c.logged) {
+        EXPECT_TRUE(log.contains(QString::fromUtf8(c.logged)))
+            << log.lines().join('\n').toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ArrivalRuleTest,
+    ::testing::Values(
+        // The sampled report decides alone, as the single rule does, even
+        // when it jumped there: no rule rings later than it.
+        RuleCase{"AJumpSampledInsideRingsByTheRadius",
+                 500,
+                 {{0, around(0, 3000)}, {6000, around(0, 499.5)}},
+                 ArrivalReason::Radius,
+                 ArrivalReason::Radius},
+        RuleCase{"ExactlyTheRadiusInWholeMetresDoesNotRing",
+                 500,
+                 {{0, around(0, 3000)}, {6000, around(0, 500.5)}},
+                 std::nullopt,
+                 std::nullopt},
+        // 417 m between fixes (300 km/h, 5 s), the stop half way between two
+        // of them: no sample comes within 150 m.
+        RuleCase{"CrossingBetweenTwoFixes", 150, walk(0, -208.5 - 417 * 6, 2000, 83.4, 5000),
+                 std::nullopt, ArrivalReason::Crossing, "trip: crossing"},
+        RuleCase{"CrossingSeenInEveryReportBetweenChecks", 200, walk(0, -3250, 3000, 100, 1000),
+                 std::nullopt, ArrivalReason::Crossing},
+        // 515 m off the line with 10 m fixes: within 500 m + 20 m, then away.
+        RuleCase{"PassedTheStopWithinTheMargin", 500, walk(515, -2000, 2000, 20, 1000, 0, 10.0),
+                 std::nullopt, ArrivalReason::Passed, "trip: passed the stop"},
+        RuleCase{"SwingingByAtOneAndAHalfRadiiNeverRings", 500, walk(750, -3000, 3000, 20, 1000),
+                 std::nullopt, std::nullopt},
+        // A fix inside the circle whose accuracy is worse than the radius.
+        RuleCase{"AnImpreciseFixInsideIsDropped",
+                 500,
+                 {{0, around(0, 3000)},
+                  {1000, around(0, 2990)},
+                  {2000, around(0, 50), 900.0},
+                  {3000, around(0, 2970)}},
+                 std::nullopt,
+                 std::nullopt,
+                 "trip: dropped report"},
+        RuleCase{"AJumpInsideConfirmedByTheNextReportRings",
+                 200,
+                 {{0, around(0, 3000)},
+                  {1000, around(0, 100)},
+                  {2000, around(0, 130)},
+                  {4000, around(0, 330)}},
+                 std::nullopt,
+                 ArrivalReason::Crossing,
+                 "confirms the jump"},
+        RuleCase{"AJumpInsideThatNoReportConfirmsIsDropped",
+                 500,
+                 {{0, around(0, 3000)},
+                  {1000, around(0, 2990)},
+                  {2000, around(0, 100)},
+                  {3000, around(0, 2970)},
+                  {4000, around(0, 2960)}},
+                 std::nullopt,
+                 std::nullopt,
+                 "trip: dropped report"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// Heading for the stop at 20 m/s, fixes every second, then nothing.
+class SignalLossTest : public ::testing::Test {
+protected:
+    void approach(TripEngine& engine, double fromM, double toM) {
+        for (double m = fromM; m >= toM; m -= 20, t += 1000)
+            engine.report({around(0, m), 10.0, 20.0}, t);
+        lastReport = t - 1000;
+    }
+    qint64 t = 0;
+    qint64 lastReport = 0;
+};
+
+TEST_F(SignalLossTest, AfterAMinuteWithoutATrustedReportTheEstimateRingsAtTheCircle) {
+    TripEngine engine(ArrivalRule::Full);
+    approach(engine, 4000, 3000);  // the last fix 3 km out, 2.5 km from the circle
+    LogCapture log(LogCapture::TorvelOnly);
+    std::optional<qint64> lostAt, rangAt;
+    for (qint64 check = 5000; check < 400000; check += 5000) {
+        const TripVerdict v = engine.check(check, kStop, 500);
+        if (v.signalLost && !lostAt) lostAt = check;
+        if (v.signalLost) {
+            EXPECT_EQ(v.lastTrustedMs, lastReport);
+        }
+        if (v.arrived()) {
+            rangAt = check;
+            EXPECT_EQ(v.reason, ArrivalReason::Estimate);
+            break;
+        }
+    }
+    ASSERT_TRUE(lostAt && rangAt);
+    EXPECT_GT(*lostAt - lastReport, TripEngine::kSignalLostMs);
+    EXPECT_LE(*lostAt - lastReport, TripEngine::kSignalLostMs + 5000);
+    // 2500 m at 20 m/s: 125 s after the last fix, at the first check after it.
+    EXPECT_GE(*rangAt - lastReport, 125000);
+    EXPECT_LE(*rangAt - lastReport, 130000);
+    EXPECT_TRUE(log.contains(QStringLiteral("ringing on an estimate")));
+}
+
+TEST_F(SignalLossTest, TheLossEndsWithTheNextTrustedReport) {
+    TripEngine engine(ArrivalRule::Full);
+    approach(engine, 9000, 8000);
+    EXPECT_TRUE(engine.check(lastReport + 65000, kStop, 500).signalLost);
+    engine.report({around(0, 6000), 10.0, 20.0}, lastReport + 66000);
+    const TripVerdict v = engine.check(lastReport + 70000, kStop, 500);
+    EXPECT_FALSE(v.signalLost);
+    EXPECT_EQ(v.state, TripVerdict::State::Travelling);
+    EXPECT_EQ(v.lastTrustedMs, lastReport + 66000);
+}
+
+TEST_F(SignalLossTest, StrictNeverSpeaksOfTheSignal) {
+    TripEngine engine(ArrivalRule::Strict);
+    approach(engine, 4000, 3000);
+    for (qint64 check = 5000; check < 400000; check += 5000) {
+        const TripVerdict v = engine.check(check, kStop, 500);
+        EXPECT_FALSE(v.signalLost);
+        EXPECT_EQ(v.state, TripVerdict::State::Travelling);
+    }
+}
+
+// A replay 30 times faster reports 300 m every 333 ms: 900 m/s on the
+// Scheduler's clock, 30 m/s on the track's.
+TEST(TripEngineTimeScaleTest, SpeedsAreMeasuredOnTrackTime) {
+    for (double scale : {1.0, 30.0}) {
+        TripEngine engine(ArrivalRule::Full, scale);
+        LogCapture log(LogCapture::TorvelOnly);
+        std::optional<ArrivalReason> reason;
+        qint64 t = 0;
+        for (double along = -3150; along < 3000 && !reason; along += 300, t += 333) {
+            engine.report({onLine(0, along), {}, {}}, t);
+            if (t % 5000 < 333) {
+                const TripVerdict v = engine.check(t, kStop, 100);
+                if (v.arrived()) reason = v.reason;
+            }
+        }
+        if (scale == 30.0) {
+            EXPECT_EQ(reason, ArrivalReason::Crossing);
+            EXPECT_FALSE(log.contains(QStringLiteral("holding report")));
+        } else {
+            EXPECT_FALSE(reason.has_value());
+            EXPECT_TRUE(log.contains(QStringLiteral("holding report")));
+        }
+    }
+}
+
+TEST(TripEngineTest, AnEmptyTripIsTravellingWithNothingKnown) {
+    TripEngine engine;
+    const TripVerdict v = engine.check(5000, kStop, 500);
+    EXPECT_EQ(v.state, TripVerdict::State::Travelling);
+    EXPECT_FALSE(v.position.has_value());
+    EXPECT_FALSE(v.lastTrustedMs.has_value());
+}
+
+TEST(TripEngineTest, TheMarginFollowsTheAccuracyUpToAQuarterOfTheRadius) {
+    EXPECT_DOUBLE_EQ(TripEngine::passedMargin(500, 10), 20);
+    EXPECT_DOUBLE_EQ(TripEngine::passedMargin(500, 90), 125);
+    EXPECT_DOUBLE_EQ(TripEngine::passedMargin(50, 20), 12.5);
+}
+
+TEST(ArrivalRuleNameTest, ParsesBothSpellingsAndRefusesOthers) {
+    EXPECT_EQ(parseArrivalRule(QStringLiteral("strict")).value(), ArrivalRule::Strict);
+    EXPECT_EQ(parseArrivalRule(QStringLiteral("FULL")).value(), ArrivalRule::Full);
+    const Result<ArrivalRule> bad = parseArrivalRule(QStringLiteral("loose"));
+    ASSERT_FALSE(bad.ok());
+    EXPECT_TRUE(bad.error().contains(QStringLiteral("loose")));
+}
+
+}  // namespace

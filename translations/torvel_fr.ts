@@ -1,0 +1,201 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr_FR">
+<context>
+    <name>Bookmarks</name>
+    <message>
+        <source>Bookmars</source>
+        <extracomment>The screen&apos;s title, &quot;Bookmarks&quot; (the English text keeps its old spelling).</extracomment>
+        <translation>Favoris</translation>
+    </message>
+    <message>
+        <source>Add current destination to Bookmarks</source>
+        <extracomment>Button across the screen; its type shrinks to fit a long text.</extracomment>
+        <translation>Ajouter la destination aux Favoris</translation>
+    </message>
+    <message>
+        <source>Select bookmark</source>
+        <translation>Choisir un favori</translation>
+    </message>
+    <message>
+        <source>click to select</source>
+        <extracomment>In the list box, when there are bookmarks to choose from.</extracomment>
+        <translation>touchez pour choisir</translation>
+    </message>
+    <message>
+        <source>There are no Bookmarks!</source>
+        <translation>Aucun favori&#xa0;!</translation>
+    </message>
+    <message>
+        <source>Go</source>
+        <extracomment>Button: starts a trip to the chosen bookmark.</extracomment>
+        <translation>Y aller</translation>
+    </message>
+    <message>
+        <source>Delete Bookmark</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Destination already in Bookmarks list</source>
+        <translation>Cette destination est déjà dans les Favoris</translation>
+    </message>
+    <message>
+        <source>Destination added</source>
+        <extracomment>Followed on the next line by the destination&apos;s name.</extracomment>
+        <translation>Destination ajoutée</translation>
+    </message>
+    <message>
+        <source>First select a destination</source>
+        <translation>Choisissez d’abord une destination</translation>
+    </message>
+    <message>
+        <source>The destination could not be saved</source>
+        <translation>Impossible d’enregistrer la destination</translation>
+    </message>
+</context>
+<context>
+    <name>Check</name>
+    <message>
+        <source>Check</source>
+        <extracomment>The screen&apos;s title, a name kept in Italian too.</extracomment>
+        <translation>Check</translation>
+    </message>
+    <message>
+        <source>No position since %1</source>
+        <extracomment>A band across the trip map while no trusted position comes; %1 is the elapsed time of the trip at the last one, as the elapsed time shows it.</extracomment>
+        <translation>Aucune position depuis %1</translation>
+    </message>
+    <message>
+        <source>Computing distance...</source>
+        <extracomment>Until the first position of the trip has come.</extracomment>
+        <translation>Calcul de la distance...</translation>
+    </message>
+    <message>
+        <source>Elapsed time: 0</source>
+        <extracomment>Before the trip&apos;s first second; later &quot;Elapsed time: &quot; and the time.</extracomment>
+        <translation>Temps écoulé&#xa0;: 0</translation>
+    </message>
+    <message>
+        <source>Abort</source>
+        <extracomment>Button: ends the trip.</extracomment>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Find Me</source>
+        <extracomment>Button: centres the map on the user&apos;s position.</extracomment>
+        <translation>Me localiser</translation>
+    </message>
+    <message>
+        <source>Distance: </source>
+        <extracomment>Before the remaining distance, such as &quot;250 mt&quot; or &quot;1.5 km&quot;.</extracomment>
+        <translation>Distance restante&#xa0;: </translation>
+    </message>
+    <message>
+        <source>Destination has been reached!</source>
+        <extracomment>In place of the distance, once the user is within the radius.</extracomment>
+        <translation>Destination atteinte&#xa0;!</translation>
+    </message>
+    <message>
+        <source>Elapsed time: </source>
+        <extracomment>Before the trip&apos;s time, such as &quot;05:42&quot; or &quot;1:05:42&quot;.</extracomment>
+        <translation>Temps écoulé&#xa0;: </translation>
+    </message>
+</context>
+<context>
+    <name>Confirm</name>
+    <message>
+        <source>OK</source>
+        <extracomment>Button: acknowledges the message; &quot;OK&quot; in Italian too.</extracomment>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Destination has been reached!</source>
+        <extracomment>The arrival alarm&apos;s message.</extracomment>
+        <translation>Destination atteinte&#xa0;!</translation>
+    </message>
+</context>
+<context>
+    <name>FooterMenu</name>
+    <message>
+        <source>Check</source>
+        <extracomment>Leads to the main screen (and to the running trip); a name kept in Italian too.</extracomment>
+        <translation>Check</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Réglages</translation>
+    </message>
+    <message>
+        <source>Bookmarks</source>
+        <translation>Favoris</translation>
+    </message>
+    <message>
+        <source>Credits</source>
+        <translation>Crédits</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <extracomment>Leaves the application.</extracomment>
+        <translation>Quitter</translation>
+    </message>
+</context>
+<context>
+    <name>Home</name>
+    <message>
+        <source>Home</source>
+        <extracomment>The screen&apos;s title, a name kept in Italian too.</extracomment>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>Write destination</source>
+        <extracomment>Above the address field.</extracomment>
+        <translation>Saisir la destination</translation>
+    </message>
+    <message>
+        <source>Address...</source>
+        <extracomment>Placeholder of the address field, until the user types.</extracomment>
+        <translation>Adresse...</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <extracomment>Button: looks the typed address up on the map.</extracomment>
+        <translation>Chercher</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <extracomment>Button: goes on to the trip screen with the chosen destination.</extracomment>
+        <translation>Suivant</translation>
+    </message>
+</context>
+<context>
+    <name>Options</name>
+    <message>
+        <source>Options</source>
+        <extracomment>The screen&apos;s title.</extracomment>
+        <translation>Réglages</translation>
+    </message>
+    <message>
+        <source>Set radius</source>
+        <extracomment>Above the list of arrival radii (50m to 10km).</extracomment>
+        <translation>Choisir le rayon</translation>
+    </message>
+    <message>
+        <source>Select language (restart required)</source>
+        <extracomment>The chosen language shows from the next start of the application.</extracomment>
+        <translation>Choisir la langue (redémarrage requis)</translation>
+    </message>
+    <message>
+        <source>Select ringtone</source>
+        <translation>Choisir la sonnerie</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <extracomment>Button: plays the chosen ringtone once.</extracomment>
+        <translation>Écouter</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Enregistrer</translation>
+    </message>
+</context>
+</TS>
