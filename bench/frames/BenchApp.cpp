@@ -58,6 +58,7 @@ BenchApp::BenchApp(const QString& shareDir, QSize device)
     manager().onArrived = [this](Dialog& d) {
         if (&d == &manager().check()) checkArrivedAt_ = now();
     };
+    device_.fill(Qt::white);
     render();
 }
 
@@ -76,11 +77,19 @@ void BenchApp::prepare(DisplayObject& object) {
 }
 
 void BenchApp::render() {
+    Stage& stage = runtime_->stage();
+    const QRegion region =
+        stage.takeChanges(Renderer::fitTransform(stage, QSizeF(device_.size())), device_.rect());
+    lastPixels_ = 0;
+    for (const QRect& r : region) lastPixels_ += qint64(r.width()) * r.height();
+    if (region.isEmpty()) {
+        stage.repainted();
+        return;
+    }
     QPainter painter(&device_);
+    painter.setClipRegion(region);
     painter.fillRect(device_.rect(), Qt::white);
-    Renderer::render(painter, runtime_->stage(), QSizeF(device_.size()));
-    painter.end();
-    runtime_->stage().repainted();
+    Renderer::render(painter, stage, QSizeF(device_.size()), region);
 }
 
 double BenchApp::frame(const std::function<void()>& input) {

@@ -35,7 +35,8 @@ public:
     static void registerFonts(const QString& shareDir);
 
     // One frame as the window would make it: `input` (if any) is handled, the
-    // clock moves one step and the whole stage is drawn. Answers the time of
+    // clock moves one step and what changed is drawn (the region the stage
+    // marked, cleared and painted, as the window paints it). Answers the time of
     // all three, in ms.
     double frame(const std::function<void()>& input = {});
     // Moves the clock by `ms` in frame steps without timing, drawing only the
@@ -57,6 +58,8 @@ public:
     qint64 checkArrivedAt() const { return checkArrivedAt_; }
     // The render's share of the last timed frame, in ms.
     double lastRenderMs() const { return lastRenderMs_; }
+    // Device pixels painted in the last timed frame.
+    qint64 lastPixels() const { return lastPixels_; }
     // Cache images redrawn in the last timed frame, and over all of them.
     int lastCacheRedraws() const { return lastCacheRedraws_; }
     int cacheRedraws() const { return cacheRedraws_; }
@@ -75,6 +78,7 @@ private:
     ScriptedPositionSensor* sensor_ = nullptr;
     qint64 checkArrivedAt_ = -1;
     double lastRenderMs_ = 0;
+    qint64 lastPixels_ = 0;
     int lastCacheRedraws_ = 0;
     int cacheRedraws_ = 0;
 };

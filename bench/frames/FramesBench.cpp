@@ -1,17 +1,27 @@
 // Frame times of the whole application at two device sizes (a 480 x 800 phone
-// window and a 1080 x 1920 screen): during screen switches through the footer
-// menu, and during the arrival overlay's slide over Check. A frame is the input
-// of that frame (if any), one 16 ms step of the clock and a full render into an
-// image. Prints the median, the 99th percentile, the worst frame and the number
-// of frames over a 60 fps budget, for every pass and for the first pass alone
-// (the one that draws every screen's cache for the first time), and every frame
-// over budget with where it fell (frame 0 is the tap, or the check that finds
-// the destination reached; a switch puts the next screen in at frame 24).
-// Usage: frames_bench [--share=<build>/share/torvel] [--shots=DIR]
+// window and a 1080 x 1920 screen) during every animation it has: the splash
+// giving way to Home with the footer menu sliding in, screen switches through
+// the footer menu, the radius list picker opening and closing on Options, the
+// trip map's zoom glide on Check, and the arrival overlay's slide over Check.
+// A frame is the input of that frame (if any), one 16 ms step of the clock and
+// a paint of what changed into an image, as the window paints it. Prints the
+// median, the 99th percentile, the worst frame, each also as a multiple of one
+// plain copy of a whole frame at that size timed in the same run (a phone's
+// processor is slower, but by the same factor for both), the pixels painted,
+// the number of frames over a 60 fps budget, for every pass and for the first
+// pass alone (the one that draws every screen's cache for the first time), and
+// where the slowest frames fell (frame 0 is the tap, or the check
+// that finds the destination reached; a switch puts the next screen in at
+// frame 24); the slowest frames over 6 copies are listed. A summary at the end says whether each
+// animation's p99 is within 6 copies and its worst frame within 12. Usage: frames_bench
+// [--share=<build>/share/torvel] [--shots=DIR]
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QSize>
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -30,6 +40,9 @@
 #include "doubles/ScriptedPositionSensor.h"
 #include "map/geometry/GeoPoint.h"
 #include "widgets/Button.h"
+#include "widgets/ComboBox.h"
+#include "widgets/ListDialog.h"
+#include "widgets/ListPicker.h"
 
 namespace {
 
@@ -49,6 +62,12 @@ void keepShot(const BenchApp& app, int pass, const QString& name, QSize device) 
 constexpr int kSwitchFrames = 50;
 // The overlay waits for Check's 0.4 s fade, then slides for 0.4 s.
 constexpr int kOverlayFrames = 50;
+// The splash fades and Home comes with its footer menu: about 1.5 s.
+constexpr int kSplashFrames = 100;
+// The picker's 0.35 s fade and the screen's return, with a little to spare.
+constexpr int kPickerFrames = 40;
+// A 0.3 s glide and the tiles that arrive after it.
+constexpr int kGlideFrames = 30;
 // Firenze Santa Maria Novella.
 const GeoPoint kDestination(43.776366, 11.247822);
 
@@ -59,6 +78,7 @@ struct Frame {
     int index;         // frame of that step, from 0 (the tap, or the check that arrives)
     double renderMs;
     int cacheRedraws;
+    qint64 pixels;
 };
 
 struct Samples {
@@ -66,7 +86,8 @@ struct Samples {
     int cacheRedraws = 0;
 
     void add(const BenchApp& app, double ms, int pass, const char* step, int index) {
-        frames.push_back({ms, pass, step, index, app.lastRenderMs(), app.lastCacheRedraws()});
+        frames.push_back(
+            {ms, pass, step, index, app.lastRenderMs(), app.lastCacheRedraws(), app.lastPixels()});
     }
     std::vector<double> times(bool firstPassOnly) const {
         std::vector<double> ms;
@@ -169,26 +190,155 @@ Samples arrivalOverlay(const QString& share, QSize device) {
     return s;
 }
 
-void print(const char* what, QSize device, const Samples& s) {
-    auto line = [](const char* label, const FrameFigures& f) {
+// (c) The splash giving way to Home, with the footer menu sliding in: a fresh
+// application each pass, as the splash comes once a run.
+Samples splashToHome(const QString& share, QSize device) {
+    Samples s;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        BenchApp app(share, device);
+        for (DisplayObject* screen : std::initializer_list<DisplayObject*>{
+                 &app.manager().home(), &app.manager().options(), &app.manager().bookmarks(),
+                 &app.manager().credits(), &app.manager().check(),
+                 &app.manager().check().confirmDialog()})
+            app.prepare(*screen);
+        app.settle(500);
+        for (int f = 0; f < kSplashFrames; ++f) {
+            const double ms =
+                f == 0 ? app.frame([&] { app.tap(&app.manager().splash()); }) : app.frame();
+            s.add(app, ms, pass, "splash to Home", f);
+        }
+        keepShot(app, pass, QStringLiteral("home"), device);
+        s.cacheRedraws += app.cacheRedraws();
+    }
+    return s;
+}
+
+// (d) Options' radius list: the picker fades in over the screen, a row is
+// tapped, it fades out.
+Samples listPicker(const QString& share, QSize device) {
+    BenchApp app(share, device);
+    passSplash(app);
+    Options& options = app.manager().options();
+    app.tap(app.manager().menu().options_btn);
+    app.settle(1500);
+    Samples s;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        for (int f = 0; f < kPickerFrames; ++f) {
+            const double ms =
+                f == 0 ? app.frame([&] { app.tap(&options.radiusCombo()); }) : app.frame();
+            s.add(app, ms, pass, "list opens", f);
+        }
+        keepShot(app, pass, QStringLiteral("list-picker"), device);
+        app.settle(300);
+        ListDialog* list = options.listPicker().dialog();
+        for (int f = 0; f < kPickerFrames; ++f) {
+            const double ms = f == 0 ? app.frame([&] { app.tap(list); }) : app.frame();
+            s.add(app, ms, pass, "list closes", f);
+        }
+        app.settle(500);
+    }
+    s.cacheRedraws = app.cacheRedraws();
+    return s;
+}
+
+// Next on Home, a report far from the destination: the trip runs on Check.
+bool startTrip(BenchApp& app) {
+    DialogManager& manager = app.manager();
+    Event next(Home::LOAD_CHECK_DIALOG);
+    manager.home().dispatchEvent(next);
+    app.settle(1000);
+    ScriptedPositionSensor* sensor = app.sensor();
+    if (!sensor || manager.currentDialog() != &manager.check()) {
+        std::fprintf(stderr, "frames: the trip did not start\n");
+        return false;
+    }
+    const GeoPoint far = northOfDestination(2000);
+    sensor->move(far.lat(), far.lng());
+    app.settle(Globals::userPositionUpdateTimer + 200);
+    return true;
+}
+
+// (e) The trip map's zoom glide: in one level, then out again.
+Samples mapGlide(const QString& share, QSize device) {
+    BenchApp app(share, device);
+    Globals::currentDestination = kDestination;
+    Globals::currentDestinationName = QStringLiteral("Firenze Santa Maria Novella");
+    passSplash(app);
+    Samples s;
+    if (!startTrip(app)) return s;
+    Check& check = app.manager().check();
+    for (int pass = 0; pass < kPasses; ++pass) {
+        const std::pair<DisplayObject*, const char*> steps[] = {{check.zoomInArt(), "zoom in"},
+                                                                {check.zoomOutArt(), "zoom out"}};
+        for (const auto& [button, step] : steps) {
+            for (int f = 0; f < kGlideFrames; ++f) {
+                DisplayObject* b = button;
+                const double ms = f == 0 ? app.frame([&] { app.tap(b); }) : app.frame();
+                s.add(app, ms, pass, step, f);
+            }
+            keepShot(app, pass,
+                     QString::fromLatin1(step).replace(QLatin1Char(' '), QLatin1Char('-')), device);
+            app.settle(300);
+        }
+    }
+    s.cacheRedraws = app.cacheRedraws();
+    return s;
+}
+
+// One plain copy of a whole frame at this size: the yardstick of the ratios.
+double fullFrameCopyMs(QSize device) {
+    QImage from(device, QImage::Format_ARGB32_Premultiplied);
+    from.fill(QColor(0x88, 0xC4, 0xFF));
+    QImage to(device, QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> ms;
+    for (int i = 0; i < 200; ++i) {
+        QElapsedTimer t;
+        t.start();
+        QPainter p(&to);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(0, 0, from);
+        p.end();
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    return FrameFigures::of(ms).medianMs;
+}
+
+struct Verdict {
+    std::string what;
+    QSize device;
+    double p99Ratio, worstRatio;
+};
+std::vector<Verdict> verdicts;
+
+void print(const char* what, QSize device, const Samples& s, double copyMs) {
+    auto line = [copyMs](const char* label, const FrameFigures& f) {
         std::printf(
-            "    %-11s %4d frames  median %6.2f ms  p99 %6.2f ms  worst %6.2f ms  over 16.7 ms: "
-            "%d\n",
-            label, f.frames, f.medianMs, f.p99Ms, f.worstMs, f.overBudget);
+            "    %-11s %4d frames  median %6.2f ms (%4.1fx)  p99 %6.2f ms (%4.1fx)  worst %6.2f "
+            "ms (%4.1fx)  over 16.7 ms: %d\n",
+            label, f.frames, f.medianMs, f.medianMs / copyMs, f.p99Ms, f.p99Ms / copyMs, f.worstMs,
+            f.worstMs / copyMs, f.overBudget);
     };
-    std::printf("  %s at %dx%d (%d cache redraws)\n", what, device.width(), device.height(),
-                s.cacheRedraws);
-    line("all passes", FrameFigures::of(s.times(false)));
+    qint64 pixels = 0;
+    for (const Frame& f : s.frames) pixels += f.pixels;
+    std::printf("  %s at %dx%d (%d cache redraws, %.0f pixels painted a frame)\n", what,
+                device.width(), device.height(), s.cacheRedraws,
+                s.frames.empty() ? 0.0 : double(pixels) / double(s.frames.size()));
+    const FrameFigures all = FrameFigures::of(s.times(false));
+    line("all passes", all);
     line("first pass", FrameFigures::of(s.times(true)));
-    // Where the budget went: every frame over it, slowest first.
+    verdicts.push_back({what, device, all.p99Ms / copyMs, all.worstMs / copyMs});
+    // Where the time went: every frame over 6 copies, slowest first.
     std::vector<Frame> slow;
     for (const Frame& f : s.frames)
-        if (f.ms > FrameFigures::kBudgetMs) slow.push_back(f);
+        if (f.ms > 6 * copyMs) slow.push_back(f);
     std::sort(slow.begin(), slow.end(), [](const Frame& a, const Frame& b) { return a.ms > b.ms; });
+    if (slow.size() > 12) slow.resize(12);
     for (const Frame& f : slow)
         std::printf(
-            "      over: %6.2f ms (render %5.2f, %d cache redraws)  pass %d, %s, frame %d\n", f.ms,
-            f.renderMs, f.cacheRedraws, f.pass + 1, f.step, f.index);
+            "      slow: %6.2f ms (render %5.2f, %d cache redraws, %lld pixels)  pass %d, %s, "
+            "frame %d\n",
+            f.ms, f.renderMs, f.cacheRedraws, static_cast<long long>(f.pixels), f.pass + 1, f.step,
+            f.index);
 }
 
 }  // namespace
@@ -204,11 +354,30 @@ int main(int argc, char** argv) {
             share = arg.mid(8);
     }
     BenchApp::registerFonts(share);
-    std::printf("frame times (input + 16 ms clock step + full render), %d passes each\n", kPasses);
+    std::printf("frame times (input + 16 ms clock step + paint of what changed), %d passes each\n",
+                kPasses);
     for (const QSize device : {QSize(480, 800), QSize(1080, 1920)}) {
-        print("screen switch Options > Bookmarks > Credits > Home", device,
-              screenSwitches(share, device));
-        print("arrival overlay slide-in on Check (0.8 s)", device, arrivalOverlay(share, device));
+        const double before = fullFrameCopyMs(device);
+        auto splash = splashToHome(share, device);
+        auto switches = screenSwitches(share, device);
+        auto picker = listPicker(share, device);
+        auto glide = mapGlide(share, device);
+        auto overlay = arrivalOverlay(share, device);
+        // The copy is timed on both sides of the runs: the machine's load moves.
+        const double copyMs = (before + fullFrameCopyMs(device)) / 2;
+        std::printf(" at %dx%d one full-frame copy takes %.3f ms\n", device.width(),
+                    device.height(), copyMs);
+        print("splash to Home, footer menu sliding in", device, splash, copyMs);
+        print("screen switch Options > Bookmarks > Credits > Home", device, switches, copyMs);
+        print("radius list picker on Options, open and close", device, picker, copyMs);
+        print("trip map zoom glide on Check, in and out", device, glide, copyMs);
+        print("arrival overlay slide-in on Check (0.8 s)", device, overlay, copyMs);
     }
+    std::printf("in full-frame copies (p99 within 6, worst within 12):\n");
+    for (const Verdict& v : verdicts)
+        std::printf("  %-52s %4dx%-4d p99 %5.1f %s  worst %5.1f %s\n", v.what.c_str(),
+                    v.device.width(), v.device.height(), v.p99Ratio,
+                    v.p99Ratio <= 6 ? "ok  " : "OVER", v.worstRatio,
+                    v.worstRatio <= 12 ? "ok" : "OVER");
     return 0;
 }

@@ -3,31 +3,105 @@
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QTouchEvent>
 #include <QWheelEvent>
 #include <cmath>
 
+#include "core/DebugLog.h"
 #include "stage/Application.h"
 #include "stage/Renderer.h"
 #include "stage/Runtime.h"
 #include "stage/TextField.h"
 
-StageWindow::StageWindow(Runtime& runtime) : runtime_(runtime) {
-    // update(), not requestUpdate(): a paint-device window paints only what is marked dirty.
-    runtime_.stage().onRepaintNeeded = [this] { update(); };
+namespace {
+// Off unless asked for (QT_LOGGING_RULES="torvel.paint.debug=true"): one line a
+// paint is too much for the debug log, and just right for a benchmark.
+Q_LOGGING_CATEGORY(lcPaint, "torvel.paint", QtWarningMsg)
+}  // namespace
+
+void StageWindow::preparePlatform() {
+    // On X11, shared-memory images make each paint wait for the server to be done
+    // with the last one: a round trip, so two more wake-ups a paint. A paint of a
+    // text box is a few kilobytes, cheaper sent down the connection.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
 }
 
-void StageWindow::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(QRect(QPoint(0, 0), size()), Qt::white);
-    Renderer::render(painter, runtime_.stage(), QSizeF(size()));
-    painter.end();
+StageWindow::StageWindow(Runtime& runtime) : runtime_(runtime), backingStore_(this) {
+    setSurfaceType(QSurface::RasterSurface);
+    // Painted once the event that made the change is done, in the same wake-up:
+    // a frame timer would wake the processor a second time for every change.
+    runtime_.stage().onRepaintNeeded = [this] {
+        if (paintQueued_) return;
+        paintQueued_ = true;
+        QMetaObject::invokeMethod(this, &StageWindow::paintChanges, Qt::QueuedConnection);
+    };
+}
+
+// The stage may outlive the window: what changes on it later has nowhere to go.
+StageWindow::~StageWindow() {
+    runtime_.stage().onRepaintNeeded = {};
+}
+
+void StageWindow::paintChanges() {
+    paintQueued_ = false;
+    // Hidden: the changes wait, and the next exposure paints everything.
+    if (!shown_ || !handle()) return;
+    Stage& stage = runtime_.stage();
+    const QRegion region = stage.takeChanges(Renderer::fitTransform(stage, QSizeF(size())),
+                                             QRect(QPoint(0, 0), size()));
+    if (region.isEmpty()) {
+        stage.repainted();
+        return;
+    }
+    paint(region);
+}
+
+void StageWindow::paint(const QRegion& region) {
+    if (backingStore_.size() != size()) backingStore_.resize(size());
+    backingStore_.beginPaint(region);
+    QPaintDevice* device = backingStore_.paintDevice();
+    {
+        QPainter painter(device);
+        painter.setClipRegion(region);
+        painter.fillRect(QRect(QPoint(0, 0), size()), Qt::white);
+        Renderer::render(painter, runtime_.stage(), QSizeF(size()), region);
+    }
+    backingStore_.endPaint();
+    backingStore_.flush(region);
+    qint64 pixels = 0;
+    for (const QRect& r : region) pixels += qint64(r.width()) * r.height();
+    paintedPixels_ += pixels;
+    qCDebug(lcPaint).noquote() << "paint:" << pixels << "pixels in" << region.rectCount()
+                               << "rectangles, total" << paintedPixels_;
     if (!firstFramePainted_) {
         firstFramePainted_ = true;
         if (onFirstFrame) onFirstFrame();
     }
+}
+
+void StageWindow::setShown(bool shown) {
+    if (shown == shown_) return;
+    shown_ = shown;
+    runtime_.animator().setFramesSeen(shown);
+    qCInfo(lcTorvel).noquote() << "window:" << (shown ? "exposed" : "not exposed");
+}
+
+void StageWindow::exposeEvent(QExposeEvent*) {
+    setShown(isExposed());
+    if (!shown_) return;
+    // The present state, whole: what was marked meanwhile is part of it.
+    Stage& stage = runtime_.stage();
+    const QRect all(QPoint(0, 0), size());
+    stage.takeChanges(Renderer::fitTransform(stage, QSizeF(size())), all);
+    paint(all);
+}
+
+void StageWindow::resizeEvent(QResizeEvent*) {
+    backingStore_.resize(size());
+    runtime_.stage().requestRepaint();
 }
 
 QPointF StageWindow::toStage(QPointF p) const {
@@ -88,7 +162,7 @@ bool StageWindow::event(QEvent* e) {
         }
     }
     if (e->type() == QEvent::TouchEnd || e->type() == QEvent::TouchCancel) pinchStartDistance_ = 0;
-    return QRasterWindow::event(e);
+    return QWindow::event(e);
 }
 
 int StageWindow::applicationKey(const QKeyEvent* e) const {

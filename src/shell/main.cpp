@@ -102,6 +102,7 @@ int main(int argc, char** argv) {
     }
     const MapServiceSettings& mapSettings = options.services;
 
+    StageWindow::preparePlatform();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Torvel"));
     QGuiApplication::setOrganizationName(QStringLiteral("Torvel"));

@@ -199,14 +199,28 @@ void Animator::step() {
     armFrame();
 }
 
+void Animator::setFramesSeen(bool seen) {
+    if (seen == framesSeen_) return;
+    framesSeen_ = seen;
+    // Shown again mid-animation: the next frame is due now, not at the end.
+    if (seen && frameTask_) {
+        scheduler_.cancel(frameTask_);
+        frameTask_ = 0;
+        frameDue_ = -1;
+        frameTask_ = scheduler_.schedule(0, [this] { step(); });
+    } else {
+        armFrame();
+    }
+}
+
 void Animator::armFrame() {
     const qint64 now = scheduler_.now();
     qint64 due = -1;
     for (const Item& i : items_) {
         if (i.isDelayedCall) continue;
-        const qint64 d = !i.started || now < i.startAt
-                             ? i.startAt
-                             : std::min(now + kFrameMs, i.startAt + i.durationMs);
+        const qint64 d = !i.started || now < i.startAt ? i.startAt
+                         : framesSeen_ ? std::min(now + kFrameMs, i.startAt + i.durationMs)
+                                       : i.startAt + i.durationMs;
         due = due < 0 ? d : std::min(due, d);
     }
     if (due == frameDue_ && frameTask_ && scheduler_.isPending(frameTask_)) return;

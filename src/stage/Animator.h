@@ -12,7 +12,8 @@
 //   call run now, each with its completion action, in the order they were made;
 //   what those actions start runs normally afterwards.
 // Frames are stepped every 16 ms while anything animates, and exactly at every
-// start and end, so completions happen at their exact times.
+// start and end, so completions happen at their exact times. While nothing can
+// see the frames (a window that is not exposed), only the starts and ends are.
 #include <QtGlobal>
 #include <functional>
 #include <initializer_list>
@@ -57,6 +58,9 @@ public:
     void killTweensOf(const void* target);
     void finishAll();
 
+    // False while no frame can be seen: the in-between frames are skipped.
+    void setFramesSeen(bool seen);
+
     bool isAnimating(const void* target) const;
     int pendingCount() const { return static_cast<int>(items_.size()); }
 
@@ -100,4 +104,5 @@ private:
     TweenId nextId_ = 1;
     Scheduler::TaskId frameTask_ = 0;
     qint64 frameDue_ = -1;
+    bool framesSeen_ = true;
 };

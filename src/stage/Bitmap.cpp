@@ -3,6 +3,7 @@
 #include <QPainter>
 
 void Bitmap::setImage(QImage image) {
+    willChange();
     image_ = std::move(image);
     invalidateContent();
 }

@@ -64,10 +64,7 @@ bool DisplayContainer::addChildAt(DisplayObject* child, int index) {
     // added-to-stage listener may be filling it before its own turn comes.
     const DisplayObject* top = this;
     while (top->parent()) top = top->parent();
-    if (top->isOnStage()) {
-        notifyStage(child, true);
-        static_cast<Stage*>(const_cast<DisplayObject*>(top))->requestRepaint();
-    }
+    if (top->isOnStage()) notifyStage(child, true);
     return true;
 }
 
@@ -106,9 +103,11 @@ bool DisplayContainer::removeChild(DisplayObject* child) {
     // A listener may have detached or moved it already.
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it == children_.end()) return true;
+    // Where it drew is marked while it is still here to be measured.
+    child->willChange();
     children_.erase(it);
     child->parent_ = nullptr;
-    invalidateContent();
+    if (maskedBy_) maskedBy_->invalidateContent();
     return true;
 }
 
@@ -138,7 +137,8 @@ bool DisplayContainer::setChildIndex(DisplayObject* child, int index) {
     }
     children_.erase(it);
     children_.insert(children_.begin() + index, child);
-    invalidateContent();
+    // What changes is what lies over what, within the child's own area.
+    child->invalidatePlacement();
     return true;
 }
 
@@ -179,5 +179,9 @@ void DisplayContainer::detachOnDestruction(DisplayObject* child) {
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it != children_.end()) children_.erase(it);
     child->parent_ = nullptr;
-    invalidateContent();
+    if (child->changeNotedIn_) return;  // where it drew was marked when it last changed
+    // A dying object's area can no longer be measured: around it, all is redrawn.
+    for (DisplayObject* p = this; p; p = p->parent_) p->cache_.dirty = true;
+    if (maskedBy_) maskedBy_->invalidateContent();
+    if (Stage* s = stage()) s->requestRepaint();
 }

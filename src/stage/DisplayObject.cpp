@@ -17,6 +17,7 @@ DisplayObject::~DisplayObject() {
         maskedBy_->invalidateContent();
     }
     if (parent_) parent_->detachOnDestruction(this);
+    if (changeNotedIn_) changeNotedIn_->dropChange(this);
     if (Runtime* rt = Runtime::currentOrNull()) rt->forget(this);
 }
 
@@ -29,12 +30,14 @@ bool DisplayObject::acceptFinite(const char* property, double v) const {
 
 void DisplayObject::setX(double v) {
     if (!acceptFinite("x", v) || v == x_) return;
+    willChange();
     x_ = v;
     invalidatePlacement();
 }
 
 void DisplayObject::setY(double v) {
     if (!acceptFinite("y", v) || v == y_) return;
+    willChange();
     y_ = v;
     invalidatePlacement();
 }
@@ -46,18 +49,21 @@ void DisplayObject::setPosition(double x, double y) {
 
 void DisplayObject::setScaleX(double v) {
     if (!acceptFinite("scaleX", v) || v == scaleX_) return;
+    willChange();
     scaleX_ = v;
     invalidatePlacement();
 }
 
 void DisplayObject::setScaleY(double v) {
     if (!acceptFinite("scaleY", v) || v == scaleY_) return;
+    willChange();
     scaleY_ = v;
     invalidatePlacement();
 }
 
 void DisplayObject::setRotation(double degrees) {
     if (!acceptFinite("rotation", degrees) || degrees == rotation_) return;
+    willChange();
     rotation_ = degrees;
     invalidatePlacement();
 }
@@ -66,12 +72,14 @@ void DisplayObject::setAlpha(double v) {
     if (!acceptFinite("alpha", v)) return;
     v = std::clamp(v, 0.0, 1.0);
     if (v == alpha_) return;
+    willChange();
     alpha_ = v;
     invalidatePlacement();
 }
 
 void DisplayObject::setVisible(bool v) {
     if (v == visible_) return;
+    willChange();
     visible_ = v;
     invalidatePlacement();
 }
@@ -101,6 +109,7 @@ void DisplayObject::setMask(DisplayObject* mask) {
         qCWarning(lcTorvel) << "stage: an object cannot mask itself";
         return;
     }
+    willChange();
     if (mask_) mask_->maskedBy_ = nullptr;
     mask_ = mask;
     if (mask_) {
@@ -112,6 +121,7 @@ void DisplayObject::setMask(DisplayObject* mask) {
 
 void DisplayObject::setCacheAsBitmap(bool v) {
     if (v == cacheAsBitmap_) return;
+    willChange();
     cacheAsBitmap_ = v;
     cache_ = {};
     invalidatePlacement();
@@ -175,10 +185,49 @@ void DisplayObject::invalidateContent() {
 }
 
 void DisplayObject::invalidatePlacement() {
-    for (DisplayObject* p = parent_; p; p = p->parent_) p->cache_.dirty = true;
+    willChange();
     if (maskedBy_) maskedBy_->invalidateContent();
-    if (onStage_)
-        if (Stage* s = stage()) s->requestRepaint();
+}
+
+void DisplayObject::willChange() {
+    if (changeNotedIn_) {
+        // Someone may have called repainted() without painting the changes.
+        changeNotedIn_->askForPaint();
+        return;
+    }
+    if (Stage* s = markArea()) {
+        changeNotedIn_ = s;
+        s->noteChange(this);
+    }
+}
+
+Stage* DisplayObject::markArea() {
+    const DisplayObject* top = this;
+    while (top->parent_) top = top->parent_;
+    // Only the stage is its own top and on the stage at once.
+    Stage* stage = top->onStage_ ? static_cast<Stage*>(const_cast<DisplayObject*>(top)) : nullptr;
+    if (!stage) {
+        for (DisplayObject* p = parent_; p; p = p->parent_) p->cache_.dirty = true;
+        return nullptr;
+    }
+    if (!visible_ || alpha_ <= 0) return stage;
+    QRectF area = localBounds();
+    if (mask_) area = area.intersected(mask_->boundsIn(this));
+    area = transform().mapRect(area);
+    for (DisplayObject* p = parent_; p; p = p->parent_) {
+        if (area.isEmpty()) break;
+        if (p == stage) {
+            stage->markChanged(area);
+            break;
+        }
+        // A cache holds its content unmasked and opaque: the mask and the
+        // opacity apply when it is drawn into its parent.
+        if (p->cacheAsBitmap_) p->cache_.changed.push_back(area);
+        if (!p->visible_ || p->alpha_ <= 0) break;
+        if (p->mask_) area = area.intersected(p->mask_->boundsIn(p));
+        area = p->transform().mapRect(area);
+    }
+    return stage;
 }
 
 EventDispatcher* DisplayObject::eventParent() const {

@@ -4,11 +4,17 @@
 // hit area. A container holds non-owning pointers to its children; a display
 // object detaches itself from its container when destroyed, so none dangles.
 // Values that are not finite are refused with a logged warning.
+//
+// Change tracking: before anything about an object changes, the area it
+// covered is marked on the stage and in every cached ancestor; the area it
+// covers afterwards is marked when the stage next paints. So a paint redraws
+// only what changed, on the screen and inside the caches.
 #include <QImage>
 #include <QPainterPath>
 #include <QRectF>
 #include <QString>
 #include <QTransform>
+#include <vector>
 
 #include "stage/EventDispatcher.h"
 
@@ -83,10 +89,16 @@ public:
     void startDrag(const QRectF& bounds);
     void stopDrag();
 
-    // Marks the drawing as changed: caches of this object and its ancestors redraw.
+    // Marks the drawing as changed: this object's own cache redraws whole, and
+    // the area it covers is repainted on the stage and in the ancestors' caches.
     void invalidateContent();
-    // Marks a move or fade: the ancestors' caches redraw, this object's does not.
+    // Marks a move or fade: only the area covered, before and after, is repainted;
+    // this object's own cache keeps its image.
     void invalidatePlacement();
+    // Call before changing what decides where this object draws (its box, its
+    // path, its image): the area it covered until now is marked for repainting.
+    // Once per paint; later calls before the next paint cost nothing.
+    void willChange();
 
     // Renderer bookkeeping for cacheAsBitmap.
     struct BitmapCache {
@@ -94,6 +106,9 @@ public:
         QTransform deviceScale;
         QRectF bounds;
         bool dirty = true;
+        // Areas of the image, in this object's units, whose content changed
+        // since the image was drawn: redrawn alone when the image is next used.
+        std::vector<QRectF> changed;
     };
     BitmapCache& bitmapCache() const { return cache_; }
 
@@ -105,6 +120,12 @@ protected:
 
 private:
     friend class DisplayContainer;
+    friend class Stage;
+    // Marks where this object draws now in each cached ancestor (in its units)
+    // up to the first hidden one, and on the stage; answers that stage, or null
+    // off the stage, where the ancestors' caches are marked for a whole redraw
+    // as nothing will look at the object's new area later.
+    Stage* markArea();
 
     QString name_;
     double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, alpha_ = 1;
@@ -116,4 +137,5 @@ private:
     DisplayObject* mask_ = nullptr;
     DisplayObject* maskedBy_ = nullptr;
     mutable BitmapCache cache_;
+    Stage* changeNotedIn_ = nullptr;  // the stage that will mark the new area at its next paint
 };

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <cmath>
+#include <vector>
 
 #include "stage/DisplayContainer.h"
 #include "stage/Runtime.h"
@@ -24,6 +25,27 @@ QTransform linearPart(const QTransform& t) {
     return QTransform(t.m11(), t.m12(), t.m21(), t.m22(), 0, 0);
 }
 
+// Qt's raster engine spreads a fill of more than about a hundred spans (rows, for an
+// image) over its pool of threads: for a paint of a few thousand pixels, waking
+// the pool costs more than it saves, and wakes the processor's other cores. A
+// small region is painted in stripes short enough to stay on this thread; a
+// large one (an animation frame) at once, where the pool earns its keep.
+constexpr int kStripeRows = 48;
+constexpr qint64 kSmallRegionPixels = 256 * 1024;
+
+std::vector<QRegion> stripes(const QRegion& region) {
+    qint64 pixels = 0;
+    for (const QRect& r : region) pixels += qint64(r.width()) * r.height();
+    const QRect box = region.boundingRect();
+    if (pixels > kSmallRegionPixels || box.height() <= kStripeRows) return {region};
+    std::vector<QRegion> out;
+    for (int y = box.top(); y <= box.bottom(); y += kStripeRows) {
+        const QRegion stripe = region & QRect(box.left(), y, box.width(), kStripeRows);
+        if (!stripe.isEmpty()) out.push_back(stripe);
+    }
+    return out;
+}
+
 bool sameLinear(const QTransform& a, const QTransform& b) {
     auto near = [](double x, double y) { return std::abs(x - y) < 1e-9; };
     return near(a.m11(), b.m11()) && near(a.m12(), b.m12()) && near(a.m21(), b.m21()) &&
@@ -42,11 +64,28 @@ int Renderer::cacheRedrawCount() {
 }
 
 void Renderer::render(QPainter& painter, Stage& stage, QSizeF device) {
+    // Whatever was marked is painted now: the caches still need their new areas.
+    const QTransform fit = fitTransform(stage, device);
+    stage.takeChanges(fit, QRect(QPoint(0, 0), device.toSize()));
     if (RenderCounters* c = counters()) c->cacheRedraws = 0;
     const bool high = stage.quality() == Stage::Quality::High;
-    const QTransform fit = fitTransform(stage, device);
     applyHints(painter, high);
-    for (DisplayObject* child : stage.children()) draw(painter, *child, fit, fit, 1.0, high);
+    const Target target{painter, nullptr, fit, high};
+    for (DisplayObject* child : stage.children()) draw(target, *child, fit, 1.0);
+    stage.repainted();
+}
+
+void Renderer::render(QPainter& painter, Stage& stage, QSizeF device, const QRegion& region) {
+    if (RenderCounters* c = counters()) c->cacheRedraws = 0;
+    const QTransform fit = fitTransform(stage, device);
+    const bool high = stage.quality() == Stage::Quality::High;
+    applyHints(painter, high);
+    for (const QRegion& stripe : stripes(region)) {
+        painter.setClipRegion(stripe);
+        const Target target{painter, &stripe, fit, high};
+        for (DisplayObject* child : stage.children()) draw(target, *child, fit, 1.0);
+    }
+    painter.setClipping(false);
     stage.repainted();
 }
 
@@ -60,71 +99,131 @@ void Renderer::prepare(DisplayObject& object, Stage& stage, QSizeF device) {
     const QTransform fit = fitTransform(stage, device);
     QTransform parentToDevice = fit;
     if (DisplayObject* parent = object.parent()) parentToDevice = parent->globalTransform() * fit;
-    draw(painter, object, parentToDevice, fit, 1.0, high);
+    draw({painter, nullptr, fit, high}, object, parentToDevice, 1.0);
 }
 
-void Renderer::draw(QPainter& painter, DisplayObject& object, const QTransform& parentToDevice,
-                    const QTransform& stageToDevice, double opacity, bool high) {
+namespace {
+// Where an object draws on the device, cheaply for a cache that is up to date.
+QRect deviceBox(const DisplayObject& object, const QTransform& toDevice) {
+    const auto& cache = object.bitmapCache();
+    if (object.cacheAsBitmap() && !cache.dirty && cache.changed.empty() && !cache.image.isNull() &&
+        sameLinear(linearPart(toDevice), cache.deviceScale))
+        return cache.bounds.translated(toDevice.dx(), toDevice.dy())
+            .toAlignedRect()
+            .adjusted(-1, -1, 1, 1);
+    return toDevice.mapRect(object.localBounds()).toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+}  // namespace
+
+void Renderer::draw(const Target& target, DisplayObject& object, const QTransform& parentToDevice,
+                    double opacity) {
     if (!object.visible() || object.isMask()) return;
     const double a = opacity * object.alpha();
     if (a <= 0.0) return;
     const QTransform toDevice = object.transform() * parentToDevice;
+    // Nothing of it is to be repainted: not even visited.
+    if (target.region && !target.region->intersects(deviceBox(object, toDevice))) return;
 
+    QPainter& painter = target.painter;
     painter.save();
     if (DisplayObject* mask = object.mask()) {
         painter.setTransform(QTransform());
-        const QTransform maskToDevice = mask->globalTransform() * stageToDevice;
+        const QTransform maskToDevice = mask->globalTransform() * target.stageToDevice;
         painter.setClipPath(maskToDevice.map(mask->maskPath()), Qt::IntersectClip);
     }
     if (object.cacheAsBitmap()) {
-        drawCached(painter, object, toDevice, a);
+        drawCached(target, object, toDevice, a);
     } else {
-        drawSubtree(painter, object, toDevice, stageToDevice, a, high);
+        drawSubtree(target, object, toDevice, a);
     }
     painter.restore();
 }
 
-void Renderer::drawSubtree(QPainter& painter, DisplayObject& object, const QTransform& toDevice,
-                           const QTransform& stageToDevice, double opacity, bool high) {
-    painter.setTransform(toDevice);
-    painter.setOpacity(opacity);
-    object.paintContent(painter);
+void Renderer::drawSubtree(const Target& target, DisplayObject& object, const QTransform& toDevice,
+                           double opacity) {
+    target.painter.setTransform(toDevice);
+    target.painter.setOpacity(opacity);
+    object.paintContent(target.painter);
     if (auto* c = dynamic_cast<DisplayContainer*>(&object))
-        for (DisplayObject* child : c->children())
-            draw(painter, *child, toDevice, stageToDevice, opacity, high);
+        for (DisplayObject* child : c->children()) draw(target, *child, toDevice, opacity);
 }
 
-void Renderer::drawCached(QPainter& painter, DisplayObject& object, const QTransform& toDevice,
+void Renderer::drawCached(const Target& target, DisplayObject& object, const QTransform& toDevice,
                           double opacity) {
     auto& cache = object.bitmapCache();
     const QTransform linear = linearPart(toDevice);
     if (cache.dirty || cache.image.isNull() || !sameLinear(linear, cache.deviceScale)) {
-        const QRectF deviceBounds = linear.mapRect(object.localBounds());
-        const QRect pixels = deviceBounds.toAlignedRect();
-        cache.deviceScale = linear;
-        cache.bounds = pixels;
-        cache.image = QImage();
-        if (pixels.width() > 0 && pixels.height() > 0 && pixels.width() < 16384 &&
-            pixels.height() < 16384) {
-            QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            QPainter p(&image);
-            // The cache is drawn once and blitted many times: always at full quality.
-            applyHints(p, true);
-            const QTransform into =
-                linear * QTransform::fromTranslate(-pixels.left(), -pixels.top());
-            // Masks inside the cached subtree are placed relative to the cache's own
-            // origin: this object sits at the origin of the image's space.
-            const QTransform stageInto = object.globalTransform().inverted() * into;
-            drawSubtree(p, object, into, stageInto, 1.0, true);
-            p.end();
-            cache.image = std::move(image);
+        redrawCache(object, linear, nullptr);
+    } else if (!cache.changed.empty()) {
+        const QRect pixels = linear.mapRect(object.localBounds()).toAlignedRect();
+        const QRect image = cache.bounds.toRect();
+        if (!image.contains(pixels)) {
+            // The content outgrew its image: a larger one, that also holds where
+            // the content was, so that content sliding out and back in (a panel
+            // of the screen, a slide) does not make a new image every time.
+            redrawCache(object, linear, nullptr, image);
+        } else {
+            // Content that shrank stays in the image it had: what it left is among
+            // the changed areas, cleared there.
+            const QTransform into = linear * QTransform::fromTranslate(-image.left(), -image.top());
+            QRegion part;
+            for (const QRectF& r : cache.changed)
+                part += into.mapRect(r).toAlignedRect().adjusted(-1, -1, 1, 1);
+            part &= cache.image.rect();
+            if (part.rectCount() > 16) part = part.boundingRect();
+            redrawCache(object, linear, &part);
         }
-        cache.dirty = false;
-        if (RenderCounters* c = counters()) ++c->cacheRedraws;
     }
     if (cache.image.isNull()) return;
-    painter.setTransform(QTransform::fromTranslate(toDevice.dx(), toDevice.dy()));
+    // On whole pixels: a plain copy, where a fraction would resample the image.
+    const QPointF at = cache.bounds.topLeft() + QPointF(toDevice.dx(), toDevice.dy());
+    QPainter& painter = target.painter;
+    painter.setTransform(QTransform());
     painter.setOpacity(opacity);
-    painter.drawImage(cache.bounds.topLeft(), cache.image);
+    painter.drawImage(QPoint(qRound(at.x()), qRound(at.y())), cache.image);
+}
+
+void Renderer::redrawCache(DisplayObject& object, const QTransform& linear, const QRegion* part,
+                           const QRect& atLeast) {
+    auto& cache = object.bitmapCache();
+    cache.changed.clear();
+    cache.dirty = false;
+    if (RenderCounters* c = counters()) ++c->cacheRedraws;
+    if (part) {
+        if (part->isEmpty()) return;
+        QPainter p(&cache.image);
+        applyHints(p, true);
+        const QTransform into =
+            linear * QTransform::fromTranslate(-cache.bounds.left(), -cache.bounds.top());
+        const QTransform stageInto = object.globalTransform().inverted() * into;
+        for (const QRegion& stripe : stripes(*part)) {
+            p.setTransform(QTransform());
+            p.setOpacity(1.0);
+            p.setClipRegion(stripe);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(stripe.boundingRect(), Qt::transparent);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            drawSubtree({p, &stripe, stageInto, true}, object, into, 1.0);
+        }
+        return;
+    }
+    const QRect pixels = linear.mapRect(object.localBounds()).toAlignedRect() | atLeast;
+    cache.deviceScale = linear;
+    cache.bounds = pixels;
+    cache.image = QImage();
+    if (pixels.width() <= 0 || pixels.height() <= 0 || pixels.width() >= 16384 ||
+        pixels.height() >= 16384)
+        return;
+    QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    // The cache is drawn once and blitted many times: always at full quality.
+    applyHints(p, true);
+    const QTransform into = linear * QTransform::fromTranslate(-pixels.left(), -pixels.top());
+    // Masks inside the cached subtree are placed relative to the cache's own
+    // origin: this object sits at the origin of the image's space.
+    const QTransform stageInto = object.globalTransform().inverted() * into;
+    drawSubtree({p, nullptr, stageInto, true}, object, into, 1.0);
+    p.end();
+    cache.image = std::move(image);
 }

@@ -3,7 +3,10 @@
 // (exact fit). Honours visibility, opacity, masks and the render quality; an
 // object with cacheAsBitmap is drawn from an image of itself at device
 // resolution, redrawn only when its content or its scale changes, so that moving
-// or fading it costs one blit.
+// or fading it costs one blit; when a part of its content changes, only that
+// part of the image is redrawn. A render may be limited to a region of the
+// device: what lies wholly outside it is not visited.
+#include <QRegion>
 #include <QSizeF>
 #include <QTransform>
 
@@ -15,6 +18,9 @@ class Renderer {
 public:
     static QTransform fitTransform(const Stage& stage, QSizeF device);
     static void render(QPainter& painter, Stage& stage, QSizeF device);
+    // Draws only `region` (device pixels, usually what Stage::takeChanges
+    // answered); the painter is clipped to it and the caller has cleared it.
+    static void render(QPainter& painter, Stage& stage, QSizeF device, const QRegion& region);
     // Builds the bitmap caches (and the art images) that drawing `object` at this
     // device size needs, without showing anything: done while idle, it spares
     // the first frame that shows the object the cost of rasterising it.
@@ -24,10 +30,21 @@ public:
     static int cacheRedrawCount();
 
 private:
-    static void draw(QPainter& painter, DisplayObject& object, const QTransform& parentToDevice,
-                     const QTransform& stageToDevice, double opacity, bool highQuality);
-    static void drawCached(QPainter& painter, DisplayObject& object, const QTransform& toDevice,
+    // What one walk of the tree draws into: the painter, the device region it is
+    // limited to (none: all of it), the stage's place on that device, the quality.
+    struct Target {
+        QPainter& painter;
+        const QRegion* region;
+        QTransform stageToDevice;
+        bool highQuality;
+    };
+    static void draw(const Target& target, DisplayObject& object, const QTransform& parentToDevice,
+                     double opacity);
+    static void drawCached(const Target& target, DisplayObject& object, const QTransform& toDevice,
                            double opacity);
-    static void drawSubtree(QPainter& painter, DisplayObject& object, const QTransform& toDevice,
-                            const QTransform& stageToDevice, double opacity, bool highQuality);
+    static void drawSubtree(const Target& target, DisplayObject& object, const QTransform& toDevice,
+                            double opacity);
+    // The part of the image given, or all of it, then at least as large as `atLeast`.
+    static void redrawCache(DisplayObject& object, const QTransform& linear, const QRegion* part,
+                            const QRect& atLeast = {});
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 void Shape::clear() {
+    willChange();
     items_.clear();
     fill_.reset();
     stroke_.reset();
@@ -35,6 +36,7 @@ void Shape::noLine() {
 }
 
 void Shape::add(QPainterPath path) {
+    willChange();
     items_.push_back({std::move(path), fill_, stroke_});
     invalidateContent();
 }

@@ -13,7 +13,9 @@ Stage::Stage(Scheduler& scheduler, int width, int height)
     setOnStage(true);
 }
 
-Stage::~Stage() = default;
+Stage::~Stage() {
+    for (DisplayObject* o : changedObjects_) o->changeNotedIn_ = nullptr;
+}
 
 void Stage::setQuality(Quality q) {
     if (q == quality_) return;
@@ -22,9 +24,47 @@ void Stage::setQuality(Quality q) {
 }
 
 void Stage::requestRepaint() {
+    wholeChanged_ = true;
+    askForPaint();
+}
+
+void Stage::askForPaint() {
     if (needsRepaint_) return;
     needsRepaint_ = true;
     if (onRepaintNeeded) onRepaintNeeded();
+}
+
+void Stage::noteChange(DisplayObject* object) {
+    changedObjects_.push_back(object);
+    askForPaint();
+}
+
+void Stage::dropChange(DisplayObject* object) {
+    // Where it drew until now is marked already; a dead object draws nothing after.
+    std::erase(changedObjects_, object);
+}
+
+QRegion Stage::takeChanges(const QTransform& stageToDevice, const QRect& device) {
+    // Marking may note nothing new: objects are off the list before they mark.
+    std::vector<DisplayObject*> objects;
+    objects.swap(changedObjects_);
+    for (DisplayObject* o : objects) {
+        o->changeNotedIn_ = nullptr;
+        o->markArea();
+    }
+    QRegion region;
+    if (wholeChanged_) {
+        region = device;
+    } else {
+        for (const QRectF& area : changed_)
+            region += stageToDevice.mapRect(area).toAlignedRect().adjusted(-1, -1, 1, 1);
+        region &= device;
+        // Many scattered pieces clip slower than the box around them.
+        if (region.rectCount() > 16) region = region.boundingRect();
+    }
+    changed_.clear();
+    wholeChanged_ = false;
+    return region;
 }
 
 DisplayObject* Stage::hitTest(QPointF at) {

@@ -3,9 +3,14 @@
 // default) that the shell stretches over its window, exact fit. The stage turns
 // pointer input at stage coordinates into press, release, click, move, double
 // click and pinch events on the object under the pointer; keeps the focused text
-// field and the dragged object; and tells the shell when something must repaint.
+// field and the dragged object; and tells the shell when something must repaint
+// and where: the area that changed since the last paint, in stage units, from
+// the old and new areas of every object that moved, faded, changed, came or went.
 #include <QPointF>
+#include <QRegion>
+#include <QTransform>
 #include <functional>
+#include <vector>
 
 #include "stage/DisplayContainer.h"
 
@@ -48,9 +53,20 @@ public:
     DisplayObject* dragged() const { return drag_.object; }
 
     bool needsRepaint() const { return needsRepaint_; }
+    // Everything repaints at the next paint (a new quality, an object gone).
     void requestRepaint();
     void repainted() { needsRepaint_ = false; }
+    // Called once after the first change since the last paint.
     std::function<void()> onRepaintNeeded;
+
+    // The device pixels to repaint for what changed since the last call, and the
+    // caches' new areas noted on the way: each changed area mapped through
+    // `stageToDevice`, rounded outward by a pixel for antialiased edges, within
+    // `device`. The tracking starts again from here.
+    QRegion takeChanges(const QTransform& stageToDevice, const QRect& device);
+    // Stage-unit areas waiting for the next takeChanges (tests).
+    const std::vector<QRectF>& changedAreas() const { return changed_; }
+    bool wholeChanged() const { return wholeChanged_; }
 
     // Called when an object dies, so that no pointer to it is kept.
     void forget(const DisplayObject* object);
@@ -62,6 +78,12 @@ public:
     static constexpr double kTapSlop = 6.0;
 
 private:
+    friend class DisplayObject;
+    void noteChange(DisplayObject* object);
+    void dropChange(DisplayObject* object);
+    void markChanged(const QRectF& area) { changed_.push_back(area); }
+    void askForPaint();
+
     DisplayObject* hitTestIn(DisplayObject* node, QPointF at, bool& hitSomething);
 
     Scheduler& scheduler_;
@@ -70,6 +92,10 @@ private:
     Quality quality_ = Quality::High;
     ScaleMode scaleMode_ = ScaleMode::ExactFit;
     bool needsRepaint_ = true;
+    bool wholeChanged_ = true;
+    std::vector<QRectF> changed_;
+    // Objects whose area after the change is marked at the next takeChanges.
+    std::vector<DisplayObject*> changedObjects_;
     TextField* focus_ = nullptr;
     DisplayObject* pressTarget_ = nullptr;
     QPointF pressedAt_;

@@ -52,12 +52,14 @@ void TextField::setElideRight(bool v) {
 
 void TextField::setWidth(double w) {
     if (!acceptFinite("width", w)) return;
+    willChange();
     boxWidth_ = std::max(0.0, w / (scaleX() == 0 ? 1 : scaleX()));
     invalidateContent();
 }
 
 void TextField::setHeight(double h) {
     if (!acceptFinite("height", h)) return;
+    willChange();
     boxHeight_ = std::max(0.0, h / (scaleY() == 0 ? 1 : scaleY()));
     invalidateContent();
 }
@@ -97,6 +99,8 @@ double TextField::textHeight() const {
 }
 
 void TextField::fitToText() {
+    // The box is about to follow the text: the old box is marked while known.
+    willChange();
     if (autoSize_ == AutoSize::None) return;
     const double newHeight = textHeight() + 2 * kGutter;
     if (!wordWrap_) {

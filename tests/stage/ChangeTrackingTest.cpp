@@ -1,0 +1,217 @@
+// What a paint redraws: the stage's changed region after each kind of change,
+// its mapping onto a larger device, and a partial paint (of the screen and of a
+// cached screen's image) that gives the same pixels as a whole one.
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <functional>
+#include <vector>
+
+#include "StageFixture.h"
+#include "stage/Renderer.h"
+#include "stage/Shape.h"
+#include "stage/TextField.h"
+
+namespace {
+struct Square : Shape {
+    Square(double x, double y, double w, double h, QColor c) {
+        beginFill(c);
+        drawRect(0, 0, w, h);
+        setPosition(x, y);
+    }
+};
+
+// A cached screen holding a backdrop, a text and a dot, and a square on the
+// stage beside it.
+class Scene {
+public:
+    explicit Scene(Stage& stage) : stage_(stage) {
+        label.setWidth(120);
+        label.setHeight(30);
+        label.setPosition(100, 200);
+        label.setText(QStringLiteral("00:01"));
+        screen.addChild(&backdrop);
+        screen.addChild(&label);
+        screen.addChild(&dot);
+        screen.setCacheAsBitmap(true);
+        stage.addChild(&screen);
+        stage.addChild(&square);
+    }
+    Stage& stage() { return stage_; }
+
+    Square backdrop{0, 0, 300, 400, Qt::lightGray};
+    TextField label;
+    Square dot{20, 20, 10, 10, Qt::blue};
+    Square square{300, 600, 50, 50, Qt::red};
+    Square extra{400, 40, 20, 20, Qt::green};
+    DisplayContainer screen;
+
+private:
+    Stage& stage_;
+};
+
+QImage paintAll(Stage& stage, QSize size) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    Renderer::render(p, stage, QSizeF(size));
+    return image;
+}
+
+// What the window does: only the changed region is cleared and drawn.
+QRegion paintChanges(Stage& stage, QImage& image) {
+    const QRegion region =
+        stage.takeChanges(Renderer::fitTransform(stage, QSizeF(image.size())), image.rect());
+    QPainter p(&image);
+    p.setClipRegion(region);
+    p.fillRect(image.rect(), Qt::white);
+    Renderer::render(p, stage, QSizeF(image.size()), region);
+    return region;
+}
+
+QRegion outward(std::initializer_list<QRect> rects) {
+    QRegion r;
+    for (const QRect& rect : rects) r += rect.adjusted(-1, -1, 1, 1);
+    return r;
+}
+
+struct ChangeCase {
+    const char* what;
+    std::function<void(Scene&)> change;
+    QRegion expected;  // at 480 x 800, one pixel a unit
+};
+
+class ChangedRegionTest : public StageTest, public ::testing::WithParamInterface<ChangeCase> {};
+}  // namespace
+
+TEST_P(ChangedRegionTest, OnlyTheChangedAreaIsRepainted) {
+    Scene scene(stage());
+    QImage image = paintAll(stage(), QSize(480, 800));
+    ASSERT_FALSE(stage().needsRepaint());
+    GetParam().change(scene);
+    EXPECT_TRUE(stage().needsRepaint());
+    const QRegion region = paintChanges(stage(), image);
+    EXPECT_EQ(region, GetParam().expected & image.rect()) << GetParam().what;
+    EXPECT_FALSE(stage().needsRepaint());
+    EXPECT_TRUE(stage().takeChanges(QTransform(), image.rect()).isEmpty())
+        << "a paint starts the tracking again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ChangedRegionTest,
+    ::testing::Values(ChangeCase{"a new text repaints only its box",
+                                 [](Scene& s) { s.label.setText(QStringLiteral("00:02")); },
+                                 outward({QRect(100, 200, 120, 30)})},
+                      ChangeCase{"a move repaints where it was and where it is",
+                                 [](Scene& s) { s.dot.setPosition(200, 300); },
+                                 outward({QRect(20, 20, 10, 10), QRect(200, 300, 10, 10)})},
+                      ChangeCase{"several moves before a paint: the first place and the last",
+                                 [](Scene& s) {
+                                     s.dot.setPosition(200, 300);
+                                     s.dot.setPosition(250, 350);
+                                 },
+                                 outward({QRect(20, 20, 10, 10), QRect(250, 350, 10, 10)})},
+                      ChangeCase{"a fade repaints its own area",
+                                 [](Scene& s) { s.square.setAlpha(0.5); },
+                                 outward({QRect(300, 600, 50, 50)})},
+                      ChangeCase{"hiding repaints where it was",
+                                 [](Scene& s) { s.square.setVisible(false); },
+                                 outward({QRect(300, 600, 50, 50)})},
+                      ChangeCase{"removing repaints where it was",
+                                 [](Scene& s) { s.stage().removeChild(&s.square); },
+                                 outward({QRect(300, 600, 50, 50)})},
+                      ChangeCase{"adding repaints where it comes",
+                                 [](Scene& s) { s.stage().addChild(&s.extra); },
+                                 outward({QRect(400, 40, 20, 20)})},
+                      ChangeCase{"a moved cached screen costs its two rectangles",
+                                 [](Scene& s) { s.screen.setX(40); },
+                                 outward({QRect(0, 0, 300, 400), QRect(40, 0, 300, 400)})},
+                      ChangeCase{"what changes under a hidden parent repaints nothing",
+                                 [](Scene& s) {
+                                     s.screen.setVisible(false);
+                                     s.stage().takeChanges(QTransform(), QRect(0, 0, 480, 800));
+                                     s.stage().repainted();
+                                     s.label.setText(QStringLiteral("00:02"));
+                                 },
+                                 QRegion()},
+                      ChangeCase{"a new quality repaints everything",
+                                 [](Scene& s) { s.stage().setQuality(Stage::Quality::Low); },
+                                 QRegion(0, 0, 480, 800)}),
+    [](const ::testing::TestParamInfo<ChangeCase>& tested) {
+        return "case" + std::to_string(tested.index);
+    });
+
+TEST_F(StageTest, ChangedAreasAreMappedOntoTheDeviceRoundingOutward) {
+    Square dot(100.5, 200.25, 10, 10, Qt::blue);
+    stage().addChild(&dot);
+    QImage image = paintAll(stage(), QSize(1080, 1920));  // 2.25 x 2.4 pixels a unit
+    dot.setX(101);
+    const QRegion region = paintChanges(stage(), image);
+    // Units 100.5 ... 111 across, 200.25 ... 210.25 down: pixels 226.125 ... 249.75
+    // and 480.6 ... 504.6, each edge out to the next whole pixel and one more.
+    EXPECT_EQ(region, QRegion(QRect(QPoint(225, 479), QPoint(250, 505))));
+}
+
+TEST_F(StageTest, APartialPaintGivesTheSamePixelsAsAWholeOne) {
+    Scene scene(stage());
+    QImage image = paintAll(stage(), QSize(480, 800));
+    // A mark in the cached image, far from what changes: a partial redraw of the
+    // cache keeps it, a whole one would wipe it.
+    QImage& cached = scene.screen.bitmapCache().image;
+    ASSERT_FALSE(cached.isNull());
+    const QPoint markInCache =
+        QPoint(60, 150) - scene.screen.bitmapCache().bounds.topLeft().toPoint();
+    cached.setPixelColor(markInCache, Qt::magenta);
+
+    scene.dot.setPosition(150, 120);     // inside the cache
+    scene.square.setPosition(320, 500);  // on the stage
+    paintChanges(stage(), image);
+    EXPECT_EQ(Renderer::cacheRedrawCount(), 1);
+    EXPECT_EQ(cached.pixelColor(markInCache), QColor(Qt::magenta)) << "the cache was redrawn whole";
+
+    scene.screen.setCacheAsBitmap(false);  // the truth, drawn without any cache
+    const QImage whole = paintAll(stage(), QSize(480, 800));
+    int differing = 0;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x)
+            if (image.pixel(x, y) != whole.pixel(x, y) && QPoint(x, y) != QPoint(60, 150))
+                ++differing;
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(image.pixelColor(155, 125), QColor(Qt::blue));
+    EXPECT_EQ(image.pixelColor(25, 25), QColor(Qt::lightGray)) << "the dot's old place is redrawn";
+    EXPECT_EQ(image.pixelColor(310, 610), QColor(Qt::white)) << "the square's old place too";
+}
+
+TEST_F(StageTest, AnObjectDestroyedWhileShownIsRepaintedAway) {
+    auto square = std::make_unique<Square>(300, 600, 50, 50, Qt::red);
+    stage().addChild(square.get());
+    QImage image = paintAll(stage(), QSize(480, 800));
+    square.reset();
+    paintChanges(stage(), image);
+    EXPECT_EQ(image.pixelColor(320, 620), QColor(Qt::white));
+}
+
+TEST_F(StageTest, ACacheKeepsItsImageWhenItsContentShrinksAndGrowsToHoldBoth) {
+    DisplayContainer screen;
+    Square backdrop(0, 0, 200, 200, Qt::lightGray);
+    Square panel(150, 0, 100, 50, Qt::blue);  // sticks out to the right
+    screen.addChild(&backdrop);
+    screen.addChild(&panel);
+    screen.setCacheAsBitmap(true);
+    stage().addChild(&screen);
+    QImage image = paintAll(stage(), QSize(480, 800));
+    const QImage* cached = &screen.bitmapCache().image;
+    EXPECT_EQ(cached->width(), 250);
+
+    panel.setX(50);  // in: the content shrinks to the backdrop
+    paintChanges(stage(), image);
+    EXPECT_EQ(screen.bitmapCache().image.width(), 250) << "a new image for a smaller content";
+    EXPECT_EQ(image.pixelColor(225, 25), QColor(Qt::white)) << "where the panel was";
+    EXPECT_EQ(image.pixelColor(75, 25), QColor(Qt::blue));
+
+    panel.setX(300);  // out further than ever: an image for both
+    paintChanges(stage(), image);
+    EXPECT_EQ(screen.bitmapCache().image.width(), 400);
+    EXPECT_EQ(image.pixelColor(75, 25), QColor(Qt::lightGray));
+    EXPECT_EQ(image.pixelColor(350, 25), QColor(Qt::blue));
+}
