@@ -1,7 +1,8 @@
-# shellcheck shell=bash
+# shellcheck shell=bash disable=SC2153
 # The arrival that a single sampled distance misses, for tests/e2e/run.sh
-# (sourced after lib.sh): the demonstration ride replayed at speed 30, so that
-# the 5 s checks fall 150 s of track time apart, to Prato with a 50 m radius.
+# (sourced after lib.sh, with run.sh's TRACK, BUILD and TORVEL): the
+# demonstration ride replayed at speed 30, so that the 5 s checks fall 150 s
+# of track time apart, to Prato with a 50 m radius.
 # The line runs 7 m from Prato's point, but the fixes, 10 s (about 225 m)
 # apart, fall 98 m from it and more: no fix is ever inside the circle, so the
 # landed rule cannot ring whatever the phase of the checks, and only the path
@@ -35,10 +36,11 @@ rehearse() {
     --speed="$CROSSING_SPEED" "$@" 2>/dev/null | tail -n 1
 }
 
-# The ride with its first K fixes left out: the checks then fall K times 10 s
-# later along the track, so K = 0..14 tries every phase of the 150 s period.
+# trimmed_track GPX K OUT: the ride with its first K fixes left out. The checks
+# then fall K times 10 s later along the track, so K = 0..14 tries every phase
+# of the 150 s period.
 trimmed_track() {
-  awk -v k="$1" '/<trkpt/ && n++ < k { next } { print }' "$TRACK" >"$2"
+  awk -v k="$2" '/<trkpt/ && n++ < k { next } { print }' "$1" >"$3"
 }
 
 crossing_rehearsal() {
@@ -54,7 +56,7 @@ crossing_rehearsal() {
   local k track rings=0 silent=0 lines=""
   for k in $(seq 0 14); do
     track=$WORK/$SCENARIO/phase-$k.gpx
-    trimmed_track "$k" "$track"
+    trimmed_track "$TRACK" "$k" "$track"
     full=$(rehearse "$track")
     strict=$(rehearse "$track" --arrival=strict)
     grep -Eq '^alarm at [0-9.]+ s: (crossing|passed), ' <<<"$full" && rings=$((rings + 1))
