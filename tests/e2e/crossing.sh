@@ -24,6 +24,8 @@ REHEARSE=$BUILD/bin/torvel-rehearse
 # What the full run took from the start of the replay to its alarm, for the
 # strict run to wait as long (and more).
 CROSSING_FULL_SECONDS=
+# The track's closest approach to the place, in whole metres, as the rehearsal gives it.
+CROSSING_CLOSEST_M=
 
 # The default rule is the one under test; a rule from the caller's environment would hide it.
 unset TORVEL_ARRIVAL
@@ -47,6 +49,10 @@ crossing_rehearsal() {
   local full strict
   full=$(rehearse "$TRACK")
   strict=$(rehearse "$TRACK" --arrival=strict)
+  CROSSING_CLOSEST_M=$("$REHEARSE" "$TRACK" --to="$CROSSING_PLACE" 2>/dev/null |
+    sed -n 's/^closest approach: \([0-9]*\) m at .*/\1/p')
+  check "torvel-rehearse: the line passes within the radius of $CROSSING_PLACE" \
+    test "${CROSSING_CLOSEST_M:-999999}" -lt "$CROSSING_RADIUS_M"
   echo "  rehearsal, full rule:   $full"
   echo "  rehearsal, strict rule: $strict"
   check "torvel-rehearse: the full rule rings by crossing or passed, not by radius" \
@@ -129,6 +135,12 @@ crossing_trip() {
   check "the trip engine says why: the path came within the radius, or the stop was passed" \
     log_has "^trip: (crossing: the path since the last check came within [0-9]+ m of the destination \(radius $CROSSING_RADIUS_M m\)|passed the stop)"
   check "not by radius: no sampled fix was inside the circle" eval "! log_has '$reached radius'"
+  # The first answer on Home is the place torvel-rehearse took: the path came
+  # as close to it as the rehearsal's closest approach.
+  if log_has "$reached crossing$" && [ -n "${CROSSING_CLOSEST_M:-}" ]; then
+    check "the program and the rehearsal agree: the path came within $CROSSING_CLOSEST_M m" \
+      log_has "^trip: crossing: the path since the last check came within $CROSSING_CLOSEST_M m "
+  fi
   check "the arrival loops the ringtone (100 loops, volume 2)" \
     wait_log 10 'sound: playing [0-9]+\.mp3 on channel [0-9]+ - 100 loops at volume 2$' || return
   check "the arrival overlay is announced" wait_log 5 "footer menu hides for Check's message" || return
