@@ -6,6 +6,11 @@
 #   offline  the built-in map and gazetteer, the bundled Pistoia - Firenze ride
 #            replayed: splash, a typed address, Find, Next, the arrival with its
 #            ringtone and overlay, OK.
+#   crossing, crossing-strict
+#            the ride at speed 30 to Prato with a 50 m radius, which no sampled
+#            fix falls inside: rung by crossing under the default rule, as
+#            torvel-rehearse predicts, and not under --arrival=strict
+#            (tests/e2e/crossing.sh)
 #   online   the same trip with the tiles and the geocoder served by nginx on
 #            loopback and the position from gpsd fed by gpsfake.
 #   desktop-ok, desktop-abort, desktop-kill
@@ -38,6 +43,8 @@ fi
 source "$HERE/lib.sh"
 # shellcheck source=tests/e2e/desktop.sh
 source "$HERE/desktop.sh"
+# shellcheck source=tests/e2e/crossing.sh
+source "$HERE/crossing.sh"
 SCENARIO=setup
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/torvel-e2e.XXXXXX")
@@ -269,10 +276,12 @@ online_trip() {
 
 # Both by default; "run.sh online" runs one.
 scenarios=("$@")
-((${#scenarios[@]})) || scenarios=(offline online desktop-ok desktop-abort desktop-kill wayland-headless wayland-trip)
+((${#scenarios[@]})) || scenarios=(offline crossing crossing-strict online desktop-ok desktop-abort desktop-kill wayland-headless wayland-trip)
 for name in "${scenarios[@]}"; do
   case $name in
     offline) run_scenario offline offline_trip ;;
+    crossing) run_scenario crossing crossing_trip ;;
+    crossing-strict) run_scenario crossing-strict crossing_strict_trip ;;
     online) run_scenario online online_trip ;;
     desktop-ok) run_scenario desktop-ok desktop_ok_trip ;;
     desktop-abort) run_scenario desktop-abort desktop_abort_trip ;;
