@@ -93,13 +93,7 @@ EOF
 # From the splash to Check watching the trip to Prato: the name typed on Home,
 # and the first answer of the list it brings, as a user would pick it.
 crossing_drive_to_check() {
-  check "the window appears" wait_for 20 find_window || return 1
-  tap 240 400
-  check "a tap on the splash brings Home" wait_log 15 'screens: switching to Home' || return 1
-  check "Home comes to rest with its Find button" wait_pixel 10 blue 340 110 || return 1
-  tap 160 125
-  type_text "$CROSSING_PLACE"
-  tap 395 125
+  search_from_splash "$CROSSING_PLACE" || return 1
   check "\"$CROSSING_PLACE\" has several answers: a list opens" \
     wait_log 30 'screens: a list opens on Home' || return 1
   # The list's white rows over the blue shade of the screen behind.

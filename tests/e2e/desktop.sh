@@ -115,13 +115,7 @@ EOF
 
 # From the splash to Check watching a trip to DESTINATION.
 drive_to_check() {
-  check "the window appears" wait_for 20 "${FIND_WINDOW:-find_window}" || return 1
-  tap 240 400
-  check "a tap on the splash brings Home" wait_log 15 'screens: switching to Home' || return 1
-  check "Home comes to rest with its Find button" wait_pixel 10 blue 340 110 || return 1
-  tap 160 125
-  type_text "$DESTINATION"
-  tap 395 125
+  search_from_splash "$DESTINATION" "${FIND_WINDOW:-find_window}" || return 1
   check "the search puts the pin on the destination, with Next" \
     wait_pixel 60 blue 240 305 228 320 310 650 || return 1
   tap 379 661
@@ -251,13 +245,7 @@ find_weston_window() {
   # xdotool's search by name misses Weston's window; the window tree does not.
   WIN=$(xwininfo -root -tree 2>/dev/null | awk '/"Weston Compositor/ {print $1; exit}')
   [ -n "$WIN" ] || return 1
-  local info
-  info=$(xwininfo -id "$WIN") || return 1
-  WIN_X=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
-  WIN_Y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
-  WIN_W=$(awk '/Width:/ {print $2}' <<<"$info")
-  WIN_H=$(awk '/Height:/ {print $2}' <<<"$info")
-  [ "$WIN_W" -gt 1 ] && [ "$WIN_H" -gt 1 ] && pixel_settled blue 20 20 60 100
+  window_geometry && pixel_settled blue 20 20 60 100
 }
 
 # wayland_screenshot FILE: the compositor's own picture of its output.
@@ -285,7 +273,7 @@ wayland_headless() {
     return
   QT_WAYLAND_SHELL_INTEGRATION=fullscreen-shell-v1 start_wayland_torvel
   check "Torvel starts on Wayland" \
-    wait_log 20 'databases in' || return
+    wait_log 20 'Storage: settings in' || return
   sleep 2
   check "Torvel is still running on Wayland" torvel_alive || return
   check "Qt took its Wayland platform" eval "! grep -qiE 'could not (load|connect)|xcb' '$WORK/$SCENARIO/stderr.log'"

@@ -95,9 +95,8 @@ wait_log() {
 # --- The window --------------------------------------------------------------
 
 # Sets WIN, WIN_X, WIN_Y, WIN_W, WIN_H for Torvel's mapped window.
-find_window() {
-  WIN=$(xdotool search --onlyvisible --name '^Torvel$' 2>/dev/null | head -n 1)
-  [ -n "$WIN" ] || return 1
+# window_geometry: WIN_X, WIN_Y, WIN_W and WIN_H of the window $WIN, on screen.
+window_geometry() {
   local info
   info=$(xwininfo -id "$WIN") || return 1
   WIN_X=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
@@ -105,6 +104,12 @@ find_window() {
   WIN_W=$(awk '/Width:/ {print $2}' <<<"$info")
   WIN_H=$(awk '/Height:/ {print $2}' <<<"$info")
   [ "$WIN_W" -gt 1 ] && [ "$WIN_H" -gt 1 ]
+}
+
+find_window() {
+  WIN=$(xdotool search --onlyvisible --name '^Torvel$' 2>/dev/null | head -n 1)
+  [ -n "$WIN" ] || return 1
+  window_geometry
 }
 
 # Design units (a 480 x 800 surface stretched over the window) to window pixels.
@@ -194,4 +199,19 @@ show_log_tail() {
   echo "---- last 40 lines of $SCENARIO's log ($TORVEL_LOG) ----"
   tail -n 40 "$TORVEL_LOG" 2>/dev/null
   echo "---- end of log ----"
+}
+
+# search_from_splash TEXT [FIND]: as a user starts: waits for the window (found
+# by FIND, find_window by default), taps the splash, waits for Home to rest,
+# types TEXT into the destination field and presses Find. Points are in design
+# units of the 480 x 800 surface.
+search_from_splash() {
+  local text=$1 find=${2:-find_window}
+  check "the window appears" wait_for 20 "$find" || return 1
+  tap 240 400
+  check "a tap on the splash brings Home" wait_log 15 'screens: switching to Home' || return 1
+  check "Home comes to rest with its Find button" wait_pixel 10 blue 340 110 || return 1
+  tap 160 125
+  type_text "$text"
+  tap 395 125
 }

@@ -119,16 +119,7 @@ start_torvel() {
 # the arrival and OK. Stops at the first step that fails: the rest depends on it.
 drive_trip() {
   local map_ready=$1 sensor=$2 before_next=${3:-}
-  check "the window appears" wait_for 20 find_window || return 1
-
-  # Points in design units of the 480 x 800 surface.
-  tap 240 400
-  check "a tap on the splash brings Home" wait_log 15 'screens: switching to Home' || return 1
-  check "Home comes to rest with its Find button" wait_pixel 10 blue 340 110 || return 1
-
-  tap 160 125
-  type_text "$DESTINATION"
-  tap 395 125
+  search_from_splash "$DESTINATION" || return 1
   check "Find brings up the map" wait_log 60 "$map_ready" || return 1
   check "the search follows by itself and puts the pin on the destination, with Next" \
     wait_pixel 20 blue 240 305 228 320 310 650 || return 1
@@ -274,7 +265,7 @@ online_trip() {
   cp "$access" "$SHOTS/online-access.log"
 }
 
-# Both by default; "run.sh online" runs one.
+# Every scenario by default; "run.sh online crossing" runs those.
 scenarios=("$@")
 ((${#scenarios[@]})) || scenarios=(offline crossing crossing-strict online desktop-ok desktop-abort desktop-kill wayland-headless wayland-trip)
 for name in "${scenarios[@]}"; do
