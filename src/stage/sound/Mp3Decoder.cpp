@@ -23,8 +23,8 @@ bool initLibrary() {
     return ok;
 }
 
-SoundError failure(const QString& path, const QString& why) {
-    return SoundError{QStringLiteral("cannot decode %1: %2").arg(path, why)};
+Error failure(const QString& path, const QString& why) {
+    return Error{QStringLiteral("cannot decode %1: %2").arg(path, why)};
 }
 
 QString handleError(mpg123_handle* handle) {
@@ -48,7 +48,7 @@ bool restrictToSigned16(mpg123_handle* handle) {
 
 }  // namespace
 
-Mp3Decoder::Result Mp3Decoder::decode(const QString& path) {
+Result<PcmAudio> Mp3Decoder::decode(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists()) return failure(path, QStringLiteral("no such file"));
     if (!info.isFile()) return failure(path, QStringLiteral("not a file"));

@@ -9,16 +9,16 @@
 
 Sound::Sound(SoundOutput& output) : output_(output) {}
 
-std::optional<SoundError> Sound::load(const QString& path) {
+Result<void> Sound::load(const QString& path) {
     path_ = path;
     audio_.reset();
     auto result = Mp3Decoder::decode(path);
-    if (auto* error = std::get_if<SoundError>(&result)) {
-        qCWarning(lcTorvel) << "sound:" << error->message;
-        return *error;
+    if (!result.ok()) {
+        qCWarning(lcTorvel) << "sound:" << result.error();
+        return Result<void>::failure(result.error());
     }
-    audio_ = std::make_shared<const PcmAudio>(std::move(std::get<PcmAudio>(result)));
-    return std::nullopt;
+    audio_ = std::make_shared<const PcmAudio>(std::move(result).value());
+    return {};
 }
 
 SoundChannel Sound::play(int loops, double volume) {

@@ -8,11 +8,10 @@
 // GUI thread only.
 #include <QString>
 #include <memory>
-#include <optional>
 
+#include "core/Result.h"
 #include "stage/sound/PcmAudio.h"
 #include "stage/sound/SoundChannel.h"
-#include "stage/sound/SoundError.h"
 
 class SoundOutput;
 
@@ -23,7 +22,7 @@ public:
     // Decodes the whole file. On failure the Sound is left empty (an earlier sound
     // is dropped too, so a later play() cannot play the wrong file) and the error is
     // returned; it is also written to the debug log.
-    std::optional<SoundError> load(const QString& path);
+    Result<void> load(const QString& path);
 
     bool isLoaded() const { return audio_ != nullptr; }
     const QString& path() const { return path_; }

@@ -105,8 +105,8 @@ TEST(GainLimiterTest, SpanApplyMatchesSampleApplyInPlace) {
 // (a wrap-around would be a jump of nearly the whole range between two samples).
 TEST(GainLimiterToneTest, DoublesTheQuietHalfAndLimitsTheLoudHalfWithoutWrapping) {
     auto decoded = Mp3Decoder::decode(QStringLiteral(TORVEL_TEST_DATA "/sound/tone.mp3"));
-    ASSERT_TRUE(std::holds_alternative<PcmAudio>(decoded));
-    const PcmAudio& audio = std::get<PcmAudio>(decoded);
+    ASSERT_TRUE(decoded.ok());
+    const PcmAudio& audio = decoded.value();
     const GainLimiter limiter(2.0);
     std::vector<qint16> out(audio.samples.size());
     limiter.apply(audio.samples, out);

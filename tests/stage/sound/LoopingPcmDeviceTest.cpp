@@ -76,8 +76,8 @@ INSTANTIATE_TEST_SUITE_P(Table, LoopingPcmDeviceTest,
 // pieces of a sink's period, frame for frame the file 100 times.
 TEST(LoopingPcmDeviceDecodedTest, HundredLoopsOfTheToneAreHundredTimesItsFrames) {
     auto decoded = Mp3Decoder::decode(QStringLiteral(TORVEL_TEST_DATA "/sound/tone.mp3"));
-    ASSERT_TRUE(std::holds_alternative<PcmAudio>(decoded));
-    const PcmAudio& audio = std::get<PcmAudio>(decoded);
+    ASSERT_TRUE(decoded.ok());
+    const PcmAudio& audio = decoded.value();
     LoopingPcmDevice device(audio, 100, GainLimiter(2.0));
 
     const QByteArray played = readAll(device, 3529);

@@ -25,9 +25,8 @@ int peakOf(const PcmAudio& audio, qint64 firstFrame, qint64 frameCount) {
 
 TEST(Mp3DecoderTest, DecodesTheTestToneAtItsRateChannelsLengthAndLevels) {
     auto result = Mp3Decoder::decode(kTone);
-    ASSERT_TRUE(std::holds_alternative<PcmAudio>(result))
-        << std::get<SoundError>(result).message.toStdString();
-    const PcmAudio& audio = std::get<PcmAudio>(result);
+    ASSERT_TRUE(result.ok()) << result.error().toStdString();
+    const PcmAudio& audio = result.value();
     EXPECT_EQ(audio.sampleRate, 44100);
     EXPECT_EQ(audio.channelCount, 2);
     EXPECT_EQ(audio.samples.size(), size_t(audio.frameCount() * 2));
@@ -62,8 +61,8 @@ TEST_P(Mp3DecoderBadFileTest, ReportsAnError) {
         ASSERT_TRUE(writeFile(path, bad.content));
     }
     auto result = Mp3Decoder::decode(path);
-    ASSERT_TRUE(std::holds_alternative<SoundError>(result)) << bad.name;
-    const QString message = std::get<SoundError>(result).message;
+    ASSERT_FALSE(result.ok()) << bad.name;
+    const QString message = result.error();
     EXPECT_TRUE(message.contains(path)) << message.toStdString();
     EXPECT_TRUE(message.contains(QLatin1String(bad.reason))) << message.toStdString();
 }
@@ -85,8 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Mp3DecoderTest, ReportsADirectoryAsNotAFile) {
     QTemporaryDir dir;
     auto result = Mp3Decoder::decode(dir.path());
-    ASSERT_TRUE(std::holds_alternative<SoundError>(result));
-    EXPECT_TRUE(std::get<SoundError>(result).message.contains(QLatin1String("not a file")));
+    ASSERT_FALSE(result.ok());
+    EXPECT_TRUE(result.error().contains(QLatin1String("not a file")));
 }
 
 // The first half of the tone, cut in the middle of a frame, as a download or a
@@ -99,8 +98,8 @@ TEST(Mp3DecoderTest, DecodesATruncatedFileUpToWhereItEnds) {
     ASSERT_TRUE(writeFile(path, bytes.left(bytes.size() / 2 + 7)));
 
     auto result = Mp3Decoder::decode(path);
-    ASSERT_TRUE(std::holds_alternative<PcmAudio>(result));
-    const PcmAudio& audio = std::get<PcmAudio>(result);
+    ASSERT_TRUE(result.ok());
+    const PcmAudio& audio = result.value();
     EXPECT_GT(audio.frameCount(), 15000);
     EXPECT_LT(audio.frameCount(), 30000);
     EXPECT_EQ(audio.samples.size() % 2, 0u);

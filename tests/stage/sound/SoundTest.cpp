@@ -29,7 +29,7 @@ protected:
 };
 
 TEST_F(SoundTest, PlayHandsTheDecodedSoundWithLoopsAndVolumeToTheOutput) {
-    ASSERT_EQ(sound.load(kTone), std::nullopt);
+    ASSERT_TRUE(sound.load(kTone).ok());
     ASSERT_TRUE(sound.isLoaded());
     SoundChannel channel = sound.play(100, 2.0);
 
@@ -46,7 +46,7 @@ TEST_F(SoundTest, PlayHandsTheDecodedSoundWithLoopsAndVolumeToTheOutput) {
 }
 
 TEST_F(SoundTest, StopIsHarmlessTwiceAndAfterTheEndAndTheSoundPlaysAgain) {
-    ASSERT_EQ(sound.load(kTone), std::nullopt);
+    ASSERT_TRUE(sound.load(kTone).ok());
     SoundChannel first = sound.play(1, 1.0);
     first.stop();
     EXPECT_FALSE(first.isPlaying());
@@ -68,7 +68,7 @@ TEST_F(SoundTest, StopIsHarmlessTwiceAndAfterTheEndAndTheSoundPlaysAgain) {
 }
 
 TEST_F(SoundTest, ChannelsOfOneSoundAreIndependent) {
-    ASSERT_EQ(sound.load(kTone), std::nullopt);
+    ASSERT_TRUE(sound.load(kTone).ok());
     SoundChannel a = sound.play(1, 1.0);
     SoundChannel b = sound.play(3, 0.5);
     a.stop();
@@ -94,7 +94,7 @@ class SoundRequestTest : public SoundTest, public ::testing::WithParamInterface<
 // output never sees a loop count of 0 or a volume that is not a number.
 TEST_P(SoundRequestTest, NormalisesLoopsAndVolume) {
     const Request r = GetParam();
-    ASSERT_EQ(sound.load(kTone), std::nullopt);
+    ASSERT_TRUE(sound.load(kTone).ok());
     ASSERT_TRUE(sound.play(r.loops, r.volume).isValid());
     EXPECT_EQ(output.plays().back().loops, r.expectedLoops);
     EXPECT_DOUBLE_EQ(output.plays().back().volume, r.expectedVolume);
@@ -113,9 +113,9 @@ TEST_F(SoundTest, MissingAndBrokenFilesAreReportedAndPlayNothing) {
         fileWith("broken.mp3", QByteArray(8192, 'x')),
     };
     for (const QString& path : files) {
-        const auto error = sound.load(path);
-        ASSERT_TRUE(error.has_value()) << path.toStdString();
-        EXPECT_FALSE(error->message.isEmpty());
+        const Result<void> loaded = sound.load(path);
+        ASSERT_FALSE(loaded.ok()) << path.toStdString();
+        EXPECT_FALSE(loaded.error().isEmpty());
         EXPECT_FALSE(sound.isLoaded());
         SoundChannel channel = sound.play(100, 2.0);
         EXPECT_FALSE(channel.isValid());
@@ -128,8 +128,8 @@ TEST_F(SoundTest, MissingAndBrokenFilesAreReportedAndPlayNothing) {
 // After a failed load the previous sound is gone: playing must not bring back the
 // ringtone that was loaded before.
 TEST_F(SoundTest, AFailedLoadDropsTheSoundLoadedBefore) {
-    ASSERT_EQ(sound.load(kTone), std::nullopt);
-    ASSERT_TRUE(sound.load(dir.filePath(QStringLiteral("missing.mp3"))).has_value());
+    ASSERT_TRUE(sound.load(kTone).ok());
+    ASSERT_FALSE(sound.load(dir.filePath(QStringLiteral("missing.mp3"))).ok());
     EXPECT_FALSE(sound.play(1, 1.0).isValid());
     EXPECT_TRUE(output.plays().empty());
 }

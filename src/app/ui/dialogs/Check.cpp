@@ -392,7 +392,7 @@ void Check::playRingtone() {
     const QString path = services().mediaDirectory + QLatin1Char('/') +
                          QString::number(Options::SELECTED_RINGTONE) + QStringLiteral(".mp3");
     // The load writes its own failure to the debug log; the arrival goes on silently.
-    if (sound_->load(path)) return;
+    if (!sound_->load(path).ok()) return;
     channel_ = sound_->play(kRingtoneLoops, kRingtoneVolume);
     if (!channel_.isValid()) qCWarning(lcTorvel).noquote() << "check: could not play" << path;
 }

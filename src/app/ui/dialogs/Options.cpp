@@ -265,7 +265,7 @@ void Options::testSound() {
     }
     testSound_ = std::make_unique<Sound>(*output);
     const QString path = father.services().mediaDirectory + QStringLiteral("/%1.mp3").arg(index);
-    if (testSound_->load(path)) return;  // the sound has logged why
+    if (!testSound_->load(path).ok()) return;  // the sound has logged why
     testChannel_ = testSound_->play(1, kTestVolume);
     if (!testChannel_.isValid())
         qCWarning(lcTorvel).noquote() << "options: the test sound" << path << "did not start";
