@@ -114,6 +114,8 @@ void passSplash(BenchApp& app) {
              &app.manager().credits(), &app.manager().check(),
              &app.manager().check().confirmDialog()})
         app.prepare(*screen);
+    // The pickers share one backdrop image.
+    app.prepare(app.manager().options().listPicker());
     app.settle(500);
     app.tap(&app.manager().splash());
     app.settle(3000);
