@@ -53,6 +53,7 @@ void ListPicker::prepare(QSizeF device) {
     Renderer::prepare(*block_, Runtime::current().stage(), device);
     block_->setVisible(shown);
     block_->setAlpha(alpha);
+    dialog_->prepare(device);
 }
 
 void ListPicker::show(const QStringList& rows) {

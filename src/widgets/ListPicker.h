@@ -31,9 +31,10 @@ public:
     // Opens with these rows, top to bottom; without rows it stays closed.
     void show(const QStringList& rows);
 
-    // Draws the backdrop's full-screen image for a device of this size while
-    // the picker is closed (when the application is idle), so that the first
-    // frame of the fade is a blit and not a rasterisation of the whole screen.
+    // Draws the backdrop's full-screen image and the dialog's frame for a
+    // device of this size while the picker is closed (when the application is
+    // idle), so that the first frame of the fade blits them instead of
+    // rasterising them.
     void prepare(QSizeF device);
 
     ListDialog* dialog() const { return dialog_.get(); }

@@ -356,10 +356,13 @@ TEST_F(ListPickerTest, WithoutRowsItStaysClosedAndTheScreenStaysShown) {
 TEST_F(ListPickerTest, PreparingDrawsTheBackdropOnceAndLeavesThePickerClosed) {
     ArtImageCache& images = runtime.art().images();
     const int before = images.size();
+    picker.dialog()->setItems(rows(2));  // a short frame, left as it is
+    const double frameHeight = picker.dialog()->frameHeight();
     picker.prepare(QSizeF(960, 1600));
-    EXPECT_EQ(images.size(), before + 1);
+    EXPECT_EQ(images.size(), before + 2) << "the backdrop and the dialog's frame";
     picker.prepare(QSizeF(960, 1600));
-    EXPECT_EQ(images.size(), before + 1);  // the same image, kept
+    EXPECT_EQ(images.size(), before + 2);  // the same images, kept
+    EXPECT_EQ(picker.dialog()->frameHeight(), frameHeight) << "the frame keeps its height";
     EXPECT_FALSE(isOpen());
     EXPECT_FALSE(picker.block()->visible());
     EXPECT_EQ(picker.block()->alpha(), 0);
