@@ -18,6 +18,7 @@
 #include "doubles/ScriptedTileSource.h"
 #include "stage/ArtLibrary.h"
 #include "stage/Renderer.h"
+#include "widgets/ListPicker.h"
 
 namespace {
 // Every run stands for a fresh process.
@@ -74,6 +75,10 @@ DialogManager& BenchApp::manager() {
 
 void BenchApp::prepare(DisplayObject& object) {
     Renderer::prepare(object, runtime_->stage(), QSizeF(device_.size()));
+}
+
+void BenchApp::prepare(ListPicker& picker) {
+    picker.prepare(QSizeF(device_.size()));
 }
 
 void BenchApp::render() {

@@ -17,6 +17,7 @@
 
 class DialogManager;
 class DisplayObject;
+class ListPicker;
 class ScriptedPositionSensor;
 class Torvel;
 
@@ -65,6 +66,7 @@ public:
     int cacheRedraws() const { return cacheRedraws_; }
     // Builds what drawing `object` at the bench's device size needs, showing nothing.
     void prepare(DisplayObject& object);
+    void prepare(ListPicker& picker);
 
 private:
     void render();

@@ -14,11 +14,12 @@
 // that finds the destination reached; a switch puts the next screen in at
 // frame 24); the slowest frames over 6 copies are listed. A summary at the end says whether each
 // animation's p99 is within 6 copies and its worst frame within 12. Usage: frames_bench
-// [--share=<build>/share/torvel] [--shots=DIR]
+// [--share=<build>/share/torvel] [--shots=DIR] [--only=WORD] [--size=WxH]
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QSize>
+#include <QStringList>
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -49,6 +50,14 @@ namespace {
 constexpr int kPasses = 5;
 // With --shots=DIR, the last frame of each step of the first pass is kept there.
 QString shotsDir;
+// With --only=WORD, only the animations whose title holds WORD run (profiling).
+QString only;
+// With --size=WxH, only that device size.
+QSize onlySize;
+
+bool wanted(const char* what) {
+    return only.isEmpty() || QString::fromLatin1(what).contains(only, Qt::CaseInsensitive);
+}
 
 void keepShot(const BenchApp& app, int pass, const QString& name, QSize device) {
     if (shotsDir.isEmpty() || pass != 0) return;
@@ -105,6 +114,8 @@ void passSplash(BenchApp& app) {
              &app.manager().credits(), &app.manager().check(),
              &app.manager().check().confirmDialog()})
         app.prepare(*screen);
+    // The pickers share one backdrop image.
+    app.prepare(app.manager().options().listPicker());
     app.settle(500);
     app.tap(&app.manager().splash());
     app.settle(3000);
@@ -352,26 +363,38 @@ int main(int argc, char** argv) {
             shotsDir = arg.mid(8);
         else if (arg.startsWith(QLatin1String("--share=")))
             share = arg.mid(8);
+        else if (arg.startsWith(QLatin1String("--only=")))
+            only = arg.mid(7);
+        else if (arg.startsWith(QLatin1String("--size="))) {
+            const QStringList wh = arg.mid(7).split(QLatin1Char('x'));
+            if (wh.size() == 2) onlySize = QSize(wh[0].toInt(), wh[1].toInt());
+        }
     }
     BenchApp::registerFonts(share);
     std::printf("frame times (input + 16 ms clock step + paint of what changed), %d passes each\n",
                 kPasses);
+    struct Animation {
+        const char* what;
+        Samples (*run)(const QString&, QSize);
+    };
+    const Animation animations[] = {
+        {"splash to Home, footer menu sliding in", splashToHome},
+        {"screen switch Options > Bookmarks > Credits > Home", screenSwitches},
+        {"radius list picker on Options, open and close", listPicker},
+        {"trip map zoom glide on Check, in and out", mapGlide},
+        {"arrival overlay slide-in on Check (0.8 s)", arrivalOverlay},
+    };
     for (const QSize device : {QSize(480, 800), QSize(1080, 1920)}) {
+        if (onlySize.isValid() && device != onlySize) continue;
         const double before = fullFrameCopyMs(device);
-        auto splash = splashToHome(share, device);
-        auto switches = screenSwitches(share, device);
-        auto picker = listPicker(share, device);
-        auto glide = mapGlide(share, device);
-        auto overlay = arrivalOverlay(share, device);
+        std::vector<std::pair<const char*, Samples>> runs;
+        for (const Animation& a : animations)
+            if (wanted(a.what)) runs.emplace_back(a.what, a.run(share, device));
         // The copy is timed on both sides of the runs: the machine's load moves.
         const double copyMs = (before + fullFrameCopyMs(device)) / 2;
         std::printf(" at %dx%d one full-frame copy takes %.3f ms\n", device.width(),
                     device.height(), copyMs);
-        print("splash to Home, footer menu sliding in", device, splash, copyMs);
-        print("screen switch Options > Bookmarks > Credits > Home", device, switches, copyMs);
-        print("radius list picker on Options, open and close", device, picker, copyMs);
-        print("trip map zoom glide on Check, in and out", device, glide, copyMs);
-        print("arrival overlay slide-in on Check (0.8 s)", device, overlay, copyMs);
+        for (const auto& [what, samples] : runs) print(what, device, samples, copyMs);
     }
     std::printf("in full-frame copies (p99 within 6, worst within 12):\n");
     for (const Verdict& v : verdicts)

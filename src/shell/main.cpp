@@ -45,6 +45,7 @@
 #include "stage/sound/QtSoundOutput.h"
 #include "stage/sound/SilentSoundOutput.h"
 #include "storage/DatabaseLocation.h"
+#include "widgets/ListPicker.h"
 
 namespace {
 QFile* logFile = nullptr;
@@ -198,6 +199,9 @@ int main(int argc, char** argv) {
     warmer.setInterval(30);
     QObject::connect(&warmer, &QTimer::timeout, [&] {
         if (toWarm.empty()) {
+            // Last, the list pickers' backdrop, one image for all of them.
+            if (torvel)
+                torvel->dialogManager().options().listPicker().prepare(QSizeF(window.size()));
             warmer.stop();
             return;
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "stage/Renderer.h"
 #include "stage/Runtime.h"
 #include "stage/TextField.h"
 #include "widgets/List.h"
@@ -25,6 +26,14 @@ void ListDialog::build() {
     if (!field_) return;
     field_->setText(QString());
     field_->setVisible(true);
+}
+
+void ListDialog::prepare(QSizeF device) {
+    if (!frame_) return;
+    const double height = frame_->height();
+    frame_->setHeight(kMaxFrameHeight);
+    Renderer::prepare(*frame_, Runtime::current().stage(), device);
+    frame_->setHeight(height);
 }
 
 void ListDialog::setItems(const QStringList& rows) {

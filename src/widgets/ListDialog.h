@@ -3,6 +3,7 @@
 // number of rows (up to the list's cap) and the dialog centres itself
 // vertically on the stage. The dialog owns the List; its title line is left
 // empty and shown again at every attach.
+#include <QSizeF>
 #include <QStringList>
 #include <memory>
 
@@ -20,6 +21,11 @@ public:
 
     // Sizes the frame, centres the dialog and fills the list.
     void setItems(const QStringList& rows);
+
+    // Draws the frame's picture at its full height (a list of seven rows or
+    // more) for a device of this size, while the dialog is not shown, so
+    // that the first frame of a long list does not rasterise it.
+    void prepare(QSizeF device);
 
     List* list() const { return list_.get(); }
     double frameHeight() const;

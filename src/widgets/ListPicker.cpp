@@ -2,6 +2,7 @@
 
 #include "core/DebugLog.h"
 #include "stage/InputEvents.h"
+#include "stage/Renderer.h"
 #include "stage/Runtime.h"
 #include "widgets/ListDialog.h"
 #include "widgets/ListEvent.h"
@@ -16,6 +17,9 @@ ListPicker::ListPicker(DisplayContainer* container, DisplayContainer* screenToHi
       dialog_(std::make_unique<ListDialog>()),
       block_(part(QStringLiteral("block"))) {
     replacePlaceholder(part(QStringLiteral("dlg")), dialog_.get());
+    // The backdrop's fade repaints the whole screen every frame: the rows on
+    // top of it are then one blit instead of their art and texts again.
+    dialog_->setCacheAsBitmap(true);
 }
 
 ListPicker::~ListPicker() {
@@ -37,6 +41,19 @@ void ListPicker::build() {
     dialog_->addEventListener(ListEvent::RENDERED, [this](Event& e) { doListRendered(e); });
     // The owner's single attach only prepares the picker; show() keeps it attached.
     if (!opening_ && parent()) parent()->removeChild(this);
+}
+
+void ListPicker::prepare(QSizeF device) {
+    // Open, it has been drawn already; not built, the backdrop has no size yet.
+    if (!block_ || parent() || !isBuilt()) return;
+    const double alpha = block_->alpha();
+    const bool shown = block_->visible();
+    block_->setAlpha(1);
+    block_->setVisible(true);
+    Renderer::prepare(*block_, Runtime::current().stage(), device);
+    block_->setVisible(shown);
+    block_->setAlpha(alpha);
+    dialog_->prepare(device);
 }
 
 void ListPicker::show(const QStringList& rows) {

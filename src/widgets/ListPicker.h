@@ -10,6 +10,7 @@
 // The owner creates the picker, attaches it once to the root (the picker then
 // prepares itself and leaves at once) and keeps it for the life of the process.
 // Neither the container nor the screen is owned.
+#include <QSizeF>
 #include <QStringList>
 #include <memory>
 
@@ -29,6 +30,12 @@ public:
 
     // Opens with these rows, top to bottom; without rows it stays closed.
     void show(const QStringList& rows);
+
+    // Draws the backdrop's full-screen image and the dialog's frame for a
+    // device of this size while the picker is closed (when the application is
+    // idle), so that the first frame of the fade blits them instead of
+    // rasterising them.
+    void prepare(QSizeF device);
 
     ListDialog* dialog() const { return dialog_.get(); }
     DisplayObject* block() const { return block_; }

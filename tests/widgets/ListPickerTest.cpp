@@ -4,8 +4,12 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
+#include <cstdlib>
+#include <string>
 
 #include "ListPickerFixture.h"
+#include "stage/ArtImageCache.h"
 #include "stage/InputEvents.h"
 #include "stage/Renderer.h"
 #include "stage/Shape.h"
@@ -348,3 +352,73 @@ TEST_F(ListPickerTest, WithoutRowsItStaysClosedAndTheScreenStaysShown) {
     EXPECT_TRUE(heard.isEmpty());
     EXPECT_TRUE(log.contains("without rows"));
 }
+
+TEST_F(ListPickerTest, PreparingDrawsTheBackdropOnceAndLeavesThePickerClosed) {
+    ArtImageCache& images = runtime.art().images();
+    const int before = images.size();
+    picker.dialog()->setItems(rows(2));  // a short frame, left as it is
+    const double frameHeight = picker.dialog()->frameHeight();
+    picker.prepare(QSizeF(960, 1600));
+    EXPECT_EQ(images.size(), before + 2) << "the backdrop and the dialog's frame";
+    picker.prepare(QSizeF(960, 1600));
+    EXPECT_EQ(images.size(), before + 2);  // the same images, kept
+    EXPECT_EQ(picker.dialog()->frameHeight(), frameHeight) << "the frame keeps its height";
+    EXPECT_FALSE(isOpen());
+    EXPECT_FALSE(picker.block()->visible());
+    EXPECT_EQ(picker.block()->alpha(), 0);
+    EXPECT_TRUE(screen.visible());
+    EXPECT_TRUE(heard.isEmpty());
+
+    // Open, it is drawn already: nothing to prepare, nothing touched.
+    picker.show(rows(3));
+    advance(100);
+    const double alpha = picker.block()->alpha();
+    picker.prepare(QSizeF(960, 1600));
+    EXPECT_EQ(picker.block()->alpha(), alpha);
+    EXPECT_TRUE(picker.block()->visible());
+}
+
+namespace {
+struct FadeFrame {
+    const char* name;
+    int rows;
+    qint64 ms;  // into the fade
+};
+}  // namespace
+
+class ListPickerLookTest : public ListPickerTest,
+                           public ::testing::WithParamInterface<FadeFrame> {};
+
+// The rows are drawn from the dialog's cached image during the fade: each
+// frame must look as the rows drawn straight onto the screen would.
+TEST_P(ListPickerLookTest, TheCachedDialogLooksLikeTheDialogDrawnDirectly) {
+    const FadeFrame f = GetParam();
+    picker.show(rows(f.rows));
+    advance(f.ms);
+    auto render = [&] {
+        QImage image(480, 800, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        Renderer::render(painter, stage(), image.size());
+        painter.end();
+        return image;
+    };
+    ASSERT_TRUE(picker.dialog()->cacheAsBitmap());
+    const QImage cached = render();
+    picker.dialog()->setCacheAsBitmap(false);
+    const QImage direct = render();
+    int worst = 0;
+    for (int y = 0; y < cached.height(); ++y)
+        for (int x = 0; x < cached.width(); ++x) {
+            const QRgb p = cached.pixel(x, y), q = direct.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q))});
+        }
+    EXPECT_LE(worst, 8) << "at " << f.ms << " ms";
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, ListPickerLookTest,
+                         ::testing::Values(FadeFrame{"FirstFrameShort", 3, 16},
+                                           FadeFrame{"MidFadeLong", 13, 160},
+                                           FadeFrame{"FadedInLong", 13, 400}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });

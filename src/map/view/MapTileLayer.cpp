@@ -1,6 +1,7 @@
 #include "map/view/MapTileLayer.h"
 
 #include <QPainter>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -82,7 +83,6 @@ bool MapTileLayer::isShown(const TileKey& key, const MapCamera& camera) const {
 void MapTileLayer::paint(QPainter& painter, const MapCamera& camera, bool gliding) const {
     const QRectF box(QPointF(0, 0), camera.size);
     if (box.isEmpty()) return;
-    painter.fillRect(box, kBackground);
 
     const int level = tileLevel(camera.zoom);
     const TileRange range = camera.tiles(level);
@@ -97,6 +97,16 @@ void MapTileLayer::paint(QPainter& painter, const MapCamera& camera, bool glidin
     // neighbours, so no hairline of background shows between them.
     const QTransform device = painter.worldTransform();
     const bool snap = device.type() <= QTransform::TxScale;
+    // The background shows only where no opaque tile lies: filling the whole
+    // view beneath the tiles costs a full pass over the map every frame of a
+    // glide. Snapped, the tiles' device rectangles say what they cover.
+    // Under a painter's opacity the background beneath shows through too.
+    const bool sparing = snap && painter.opacity() >= 1.0;
+    QRegion uncovered;
+    if (sparing)
+        uncovered = QRegion(device.mapRect(box).toAlignedRect());
+    else
+        painter.fillRect(box, kBackground);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     if (snap) painter.setWorldTransform(QTransform());
@@ -116,26 +126,46 @@ void MapTileLayer::paint(QPainter& painter, const MapCamera& camera, bool glidin
         const double top = edgeY(y), bottom = edgeY(y + 1);
         for (int x = range.x0; x <= range.x1; ++x) {
             const TileKey key{level, wrapColumn(x, n), y};
-            drawTile(painter, key, place(edgeX(x), top, edgeX(x + 1), bottom), blitSize);
+            const QRectF target = place(edgeX(x), top, edgeX(x + 1), bottom);
+            if (!sparing) {
+                drawTile(painter, key, target, blitSize);
+                continue;
+            }
+            const QRect pixels = target.toAlignedRect();
+            if (!coversOpaquely(key))
+                for (const QRect& r : QRegion(pixels) & uncovered) painter.fillRect(r, kBackground);
+            // A copy may reach a pixel past its place, into the next tile's.
+            uncovered -= drawTile(painter, key, target, blitSize).toAlignedRect() | pixels;
         }
     }
+    // Beyond the world's top and bottom edges, and beside short rows.
+    for (const QRect& r : uncovered) painter.fillRect(r, kBackground);
     scaled_.endFrame();
     painter.restore();
 }
 
-void MapTileLayer::drawTile(QPainter& painter, const TileKey& key, const QRectF& target,
-                            QSize blitSize) const {
+bool MapTileLayer::coversOpaquely(const TileKey& key) const {
+    if (const QImage* image = tiles_.find(key)) return !image->hasAlphaChannel();
+    // A stand-in from above is drawn whole; one from below may miss quarters.
+    for (int up = 1; up <= std::min(key.z, kAncestorLevels); ++up)
+        if (const QImage* image = tiles_.find({key.z - up, key.x >> up, key.y >> up}))
+            return !image->hasAlphaChannel();
+    return false;
+}
+
+QRectF MapTileLayer::drawTile(QPainter& painter, const TileKey& key, const QRectF& target,
+                              QSize blitSize) const {
     if (const QImage* image = tiles_.find(key)) {
         if (blitSize.isEmpty() || blitSize == image->size()) {
             painter.drawImage(target, *image);
-        } else {
-            const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(target.topLeft(), scaled_.get(key, *image, blitSize, smooth));
+            return target;
         }
-        return;
+        const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target.topLeft(), scaled_.get(key, *image, blitSize, smooth));
+        return QRectF(target.topLeft(), QSizeF(blitSize));
     }
-    if (drawFromAncestor(painter, key, target)) return;
-    drawFromChildren(painter, key, target);
+    if (!drawFromAncestor(painter, key, target)) drawFromChildren(painter, key, target);
+    return target;
 }
 
 bool MapTileLayer::drawFromAncestor(QPainter& painter, const TileKey& key,

@@ -59,9 +59,12 @@ private:
     void answered(const TileKey& key, const QImage* image);
 
     // `blitSize`: the device size of a tile while the zoom holds still; empty
-    // while it glides.
-    void drawTile(QPainter& painter, const TileKey& key, const QRectF& target,
-                  QSize blitSize) const;
+    // while it glides. Answers where it drew, which a copy may overshoot.
+    QRectF drawTile(QPainter& painter, const TileKey& key, const QRectF& target,
+                    QSize blitSize) const;
+    // Whether drawTile() paints every pixel of the tile's place with no
+    // transparency, so no background is needed beneath it.
+    bool coversOpaquely(const TileKey& key) const;
     bool drawFromAncestor(QPainter& painter, const TileKey& key, const QRectF& target) const;
     bool drawFromChildren(QPainter& painter, const TileKey& key, const QRectF& target) const;
 

@@ -1,11 +1,27 @@
 #include "map/view/ScaledTiles.h"
 
+#include <QPainter>
 #include <algorithm>
 #include <vector>
 
 namespace {
 // Frames a copy outlives its last use: a pan that turns back finds it again.
 constexpr quint64 kKeepFrames = 30;
+
+// Smooth copies are drawn as the painter draws a tile during a glide
+// (bilinear): QImage's own smooth scaling costs two to three times as much,
+// and the frame that ends a glide makes a copy of every tile in view.
+QImage scaledCopy(const QImage& tile, QSize size, bool smooth) {
+    if (!smooth) return tile.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    QImage copy(
+        size, tile.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (tile.hasAlphaChannel()) copy.fill(Qt::transparent);
+    QPainter p(&copy);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), tile);
+    return copy;
+}
 }  // namespace
 
 const QImage& ScaledTiles::get(const TileKey& key, const QImage& tile, QSize size, bool smooth) {
@@ -16,8 +32,7 @@ const QImage& ScaledTiles::get(const TileKey& key, const QImage& tile, QSize siz
     ++usedThisFrame_;
     Entry& e = entries_[key];
     if (e.image.isNull() || e.source != tile.cacheKey()) {
-        e.image = tile.scaled(size, Qt::IgnoreAspectRatio,
-                              smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
+        e.image = scaledCopy(tile, size, smooth);
         e.source = tile.cacheKey();
     }
     e.frame = frame_;

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <cmath>
+#include <string>
 
-#include "map/view/MapViewFixture.h"
-#include "map/view/MapMarker.h"
 #include "map/geometry/WebMercator.h"
+#include "map/view/MapMarker.h"
+#include "map/view/MapViewFixture.h"
 #include "stage/Renderer.h"
 
 namespace {
@@ -153,3 +155,76 @@ TEST_F(MapViewRenderTest, AtPhoneResolutionTilesMeetWithoutSeams) {
         drag(viewCentre(), {37.3, 11.6});
     }
 }
+
+namespace {
+// Which tiles of the view's level are answered; the rest fail.
+struct CoverCase {
+    const char* name;
+    QSize device;
+    double zoom;
+    bool (*answered)(const TileKey& key);
+};
+
+const CoverCase kCoverCases[] = {
+    {"AllAtPhoneSize", {480, 800}, 12, [](const TileKey&) { return true; }},
+    {"NoneAtPhoneSize", {480, 800}, 12, [](const TileKey&) { return false; }},
+    {"CheckerAtLargeScreen",
+     {1080, 1920},
+     12,
+     [](const TileKey& k) { return (k.x + k.y) % 2 == 0; }},
+    {"OneColumnMissingAtLargeScreen",
+     {1080, 1920},
+     12,
+     [](const TileKey& k) { return k.x % 3 != 0; }},
+    {"CheckerAtAFractionalZoom",
+     {1080, 1920},
+     12.3,
+     [](const TileKey& k) { return (k.x + k.y) % 2 == 1; }},
+};
+
+class MapCoverTest : public MapViewRenderTest, public ::testing::WithParamInterface<CoverCase> {};
+}  // namespace
+
+// The background is filled only where no opaque tile lies: every pixel of the
+// view still shows its tile or the background, with no hole and no seam.
+TEST_P(MapCoverTest, EveryPixelShowsItsTileOrTheBackground) {
+    const CoverCase c = GetParam();
+    attach();
+    source.answerAll();
+    map.setCenter(kFlorence, c.zoom);
+    const int level = map.tileLevel(c.zoom);
+    for (const TileKey& key : source.requestedSince(0))
+        if (key.z == level && c.answered(key)) source.answer(key);
+    source.failAll();
+    const QImage image = renderAt(c.device);
+    const QRgb background = qRgb(0xE6, 0xE4, 0xE0);
+    const double sx = c.device.width() / 480.0, sy = c.device.height() / 800.0;
+    const int n = 1 << level;
+    int checked = 0;
+    for (double ly = 0.5; ly < kHeight; ly += 3) {
+        for (double lx = 0.5; lx < kWidth; lx += 3) {
+            const QPointF local(lx, ly);
+            const QPointF device(onStage(local).x() * sx, onStage(local).y() * sy);
+            // Edges between tiles and the view's own edge may round either way.
+            const QPointF nearby[] = {local + QPointF(2, 0), local - QPointF(2, 0),
+                                      local + QPointF(0, 2), local - QPointF(0, 2)};
+            const TileKey key = tileUnder(local, level);
+            bool edge = lx < 2 || ly < 2 || lx > kWidth - 2 || ly > kHeight - 2;
+            for (const QPointF& p : nearby) edge = edge || !(tileUnder(p, level) == key);
+            if (edge) continue;
+            const GeoPoint at = map.fromLocal(local);
+            const bool inWorld = std::abs(at.lat()) < 85.05;
+            const TileKey wrapped{key.z, ((key.x % n) + n) % n, key.y};
+            const QRgb want = inWorld && c.answered(wrapped) ? colourOf(wrapped) : background;
+            const QRgb got = image.pixel(device.toPoint()) | 0xFF000000u;
+            ASSERT_EQ(got, want) << "at " << lx << "," << ly;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Patterns, MapCoverTest, ::testing::ValuesIn(kCoverCases),
+                         [](const ::testing::TestParamInfo<CoverCase>& testInfo) {
+                             return std::string(testInfo.param.name);
+                         });

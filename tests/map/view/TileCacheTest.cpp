@@ -2,6 +2,11 @@
 // images are kept in a format that blits without conversion.
 #include <gtest/gtest.h>
 
+#include <QPainter>
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
 #include "map/view/ScaledTiles.h"
 #include "map/view/TileCache.h"
 
@@ -91,3 +96,67 @@ TEST(ScaledTilesTest, CopiesBeyondTheirBoundGoOldestFirstButNeverThisFramesOwn) 
     scaled.endFrame();
     EXPECT_EQ(scaled.size(), 5);
 }
+
+namespace {
+// A tile with detail in both directions and hard edges, where two ways of
+// scaling disagree most.
+QImage patternedTile(bool alpha) {
+    QImage tile(256, 256, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const int a = alpha ? 128 + (x + y) % 128 : 255;
+            tile.setPixelColor(
+                x, y, QColor((x * 7) % 256, (y * 5) % 256, ((x / 16 + y / 16) % 2) * 255, a));
+        }
+    return tile;
+}
+
+int worstChannelDifference(const QImage& a, const QImage& b) {
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return worst;
+}
+
+struct CopyCase {
+    const char* name;
+    QSize size;
+    bool alpha;
+};
+}  // namespace
+
+class ScaledTilesLookTest : public ::testing::TestWithParam<CopyCase> {};
+
+// A still map blits the copies; a gliding one draws the tiles scaled: the two
+// must look the same, or the map jumps when a glide lands.
+TEST_P(ScaledTilesLookTest, ASmoothCopyLooksLikeTheTileDrawnScaled) {
+    const CopyCase c = GetParam();
+    const QImage tile = patternedTile(c.alpha);
+    ScaledTiles scaled;
+    const QImage copy = scaled.get({3, 1, 1}, tile, c.size, true);
+    ASSERT_EQ(copy.size(), c.size);
+
+    QImage direct(c.size, QImage::Format_ARGB32_Premultiplied);
+    direct.fill(Qt::transparent);
+    QPainter p(&direct);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.drawImage(QRectF(QPointF(0, 0), QSizeF(c.size)), tile);
+    p.end();
+    EXPECT_LE(
+        worstChannelDifference(copy.convertToFormat(QImage::Format_ARGB32_Premultiplied), direct),
+        2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ScaledTilesLookTest,
+                         ::testing::Values(CopyCase{"PhoneWindow", {256, 256}, false},
+                                           CopyCase{"LargeScreen", {576, 576}, false},
+                                           CopyCase{"Fractional", {301, 299}, false},
+                                           CopyCase{"Shrunk", {181, 181}, false},
+                                           CopyCase{"WithAlpha", {576, 576}, true}),
+                         [](const ::testing::TestParamInfo<CopyCase>& testInfo) {
+                             return std::string(testInfo.param.name);
+                         });
