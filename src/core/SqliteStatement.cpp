@@ -83,6 +83,11 @@ Result<void> SqliteStatement::run() {
     }
 }
 
+void SqliteStatement::reset() {
+    // Its code repeats the last step's failure, which step() has reported already.
+    if (stmt_) sqlite3_reset(stmt_);
+}
+
 QStringList SqliteStatement::columnNames() const {
     QStringList names;
     if (!stmt_) return names;
@@ -132,4 +137,19 @@ QString SqliteStatement::columnText(QStringView name) const {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
     // Not fromUtf8, which drops a leading byte-order mark.
     return SqliteText::decode(text, sqlite3_column_bytes(stmt_, i));
+}
+
+QByteArray SqliteStatement::columnBlob(QStringView name) const {
+    const int i = columnIndex(name);
+    if (i < 0) return {};
+    // Ask for the bytes before their count, as for text.
+    const void* blob = sqlite3_column_blob(stmt_, i);
+    const int size = sqlite3_column_bytes(stmt_, i);
+    if (!blob || size <= 0) return {};
+    return QByteArray(static_cast<const char*>(blob), size);
+}
+
+qint64 SqliteStatement::columnBytes(QStringView name) const {
+    const int i = columnIndex(name);
+    return i < 0 ? 0 : sqlite3_column_bytes(stmt_, i);
 }

@@ -5,6 +5,7 @@
 // calls (1-based, as in SQLite), never through the statement text. Operations
 // that can fail return a Result with SQLite's reason; a default-constructed or
 // moved-from statement fails every one of them.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -37,6 +38,12 @@ public:
     // Steps until the statement is done, passing over any rows it yields (as
     // some PRAGMAs do).
     Result<void> run();
+    // Rewinds the statement, so that it can be bound anew and run again; the
+    // values bound so far stay until bound anew. Once a statement has stepped,
+    // binding is refused until it is reset. Resetting also ends the
+    // statement's read of the file, so reset one kept for reuse when done
+    // with its row.
+    void reset();
 
     // Result columns as the statement declares them, available before the first step.
     QStringList columnNames() const;
@@ -51,6 +58,13 @@ public:
     qint64 columnInt64(QStringView name) const;
     double columnDouble(QStringView name) const;
     QString columnText(QStringView name) const;
+    // The bytes of a blob as stored (of a text, its bytes in the file's
+    // encoding; of a number, its digits); empty for a NULL.
+    QByteArray columnBlob(QStringView name) const;
+    // The length in bytes of a blob, or of the value as UTF-8 text, found
+    // without copying or decoding it: so that a caller can pass over a value
+    // too long to want before reading it.
+    qint64 columnBytes(QStringView name) const;
 
 private:
     friend class SqliteDatabase;

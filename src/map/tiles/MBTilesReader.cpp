@@ -1,10 +1,7 @@
 #include "map/tiles/MBTilesReader.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <utility>
 
 namespace {
@@ -33,26 +30,15 @@ void MBTilesReader::startQueryClock() {
     queryDeadline_ = budget_.now() + budget_.limit;
 }
 
-int MBTilesReader::progressGuard(void* reader) {
-    auto* self = static_cast<MBTilesReader*>(reader);
-    return self->budget_.now() > self->queryDeadline_ ? 1 : 0;
-}
-
 MBTilesReader::~MBTilesReader() {
     close();
 }
 
 void MBTilesReader::close() {
-    sqlite3_finalize(tileQuery_);
-    tileQuery_ = nullptr;
-    sqlite3_close(db_);
-    db_ = nullptr;
+    tileQuery_ = SqliteStatement();
+    db_.close();
     metadata_.clear();
     minZoom_ = maxZoom_ = 0;
-}
-
-QString MBTilesReader::sqliteError() const {
-    return db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("no database");
 }
 
 Error MBTilesReader::fail(QString reason) {
@@ -62,61 +48,49 @@ Error MBTilesReader::fail(QString reason) {
 
 Result<void> MBTilesReader::openFile(const QString& path) {
     close();
-    const QByteArray name = path.toUtf8();
-    if (sqlite3_open_v2(name.constData(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK)
-        return fail(QStringLiteral("cannot open %1: %2").arg(path, sqliteError()));
+    if (Result<void> opened = db_.openReadOnly(path); !opened)
+        return fail(QStringLiteral("cannot open %1: %2").arg(path, opened.error()));
     return finishOpen();
 }
 
 Result<void> MBTilesReader::openBytes(const QByteArray& bytes) {
     close();
-    if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-        SQLITE_OK)
-        return fail(sqliteError());
-    const sqlite3_int64 size = bytes.size();
-    auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(size > 0 ? size : 1));
-    if (!copy) return fail(QStringLiteral("out of memory"));
-    if (size > 0) std::memcpy(copy, bytes.constData(), size_t(size));
-    // SQLite owns `copy` from here on, even when this call fails.
-    if (sqlite3_deserialize(db_, "main", copy, size, size,
-                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) !=
-        SQLITE_OK)
-        return fail(sqliteError());
+    if (Result<void> opened = db_.openReadOnlyCopy(bytes); !opened) return fail(opened.error());
     return finishOpen();
 }
 
 Result<void> MBTilesReader::finishOpen() {
-    // Views and triggers in the file must not call functions with side effects.
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
-    sqlite3_progress_handler(db_, kProgressStep, &MBTilesReader::progressGuard, this);
+    // Before the first look at the file: views and triggers in it must not
+    // call functions with side effects, no value may grow past the limit and
+    // no query may run past its budget.
+    Result<void> guarded = db_.hardenSchema();
+    if (guarded) guarded = db_.setLengthLimit(kMaxValueBytes);
+    if (guarded)
+        guarded =
+            db_.setProgressGuard(kProgressStep, [this] { return budget_.now() > queryDeadline_; });
+    if (!guarded) return fail(guarded.error());
 
+    // Every result column is named with AS: SQLite leaves other names unsaid.
     startQueryClock();
-    if (sqlite3_prepare_v2(db_,
-                           "SELECT tile_data FROM tiles WHERE zoom_level = ?1 AND "
-                           "tile_column = ?2 AND tile_row = ?3",
-                           -1, &tileQuery_, nullptr) != SQLITE_OK)
-        return fail(QStringLiteral("not an MBTiles file: %1").arg(sqliteError()));
+    Result<SqliteStatement> tileQuery =
+        db_.prepare(QStringLiteral("SELECT tile_data AS tile_data FROM tiles WHERE zoom_level = "
+                                   "?1 AND tile_column = ?2 AND tile_row = ?3"));
+    if (!tileQuery) return fail(QStringLiteral("not an MBTiles file: %1").arg(tileQuery.error()));
+    tileQuery_ = std::move(tileQuery).value();
 
     // The metadata table is required by the format, but a tile set without
     // it still shows fine: take what is there.
-    sqlite3_stmt* meta = nullptr;
     startQueryClock();
-    if (sqlite3_prepare_v2(db_, "SELECT name, value FROM metadata", -1, &meta, nullptr) ==
-        SQLITE_OK) {
-        int rc;
-        while ((rc = sqlite3_step(meta)) == SQLITE_ROW) {
-            const auto* n = reinterpret_cast<const char*>(sqlite3_column_text(meta, 0));
-            const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(meta, 1));
-            const int bytes = sqlite3_column_bytes(meta, 0) + sqlite3_column_bytes(meta, 1);
-            if (n && metadata_.size() < 1000 && bytes <= kMaxMetadataRowBytes)
-                metadata_.insert(QString::fromUtf8(n), QString::fromUtf8(v ? v : ""));
+    if (Result<SqliteStatement> meta =
+            db_.prepare(QStringLiteral("SELECT name AS name, value AS value FROM metadata"))) {
+        Result<SqliteStatement::Step> row = meta.value().step();
+        for (; row && *row == SqliteStatement::Step::Row; row = meta.value().step()) {
+            const SqliteStatement& m = meta.value();
+            const qint64 bytes = m.columnBytes(u"name") + m.columnBytes(u"value");
+            if (!m.isNull(u"name") && metadata_.size() < 1000 && bytes <= kMaxMetadataRowBytes)
+                metadata_.insert(m.columnText(u"name"), m.columnText(u"value"));
         }
-        sqlite3_finalize(meta);
-        if (rc != SQLITE_DONE)
-            return fail(QStringLiteral("damaged MBTiles metadata: %1").arg(sqliteError()));
+        if (!row) return fail(QStringLiteral("damaged MBTiles metadata: %1").arg(row.error()));
     }
 
     if (format() == QLatin1String("pbf"))
@@ -127,15 +101,19 @@ Result<void> MBTilesReader::finishOpen() {
     minZoom_ = metadata_.value(QStringLiteral("minzoom")).toInt(&minOk);
     maxZoom_ = metadata_.value(QStringLiteral("maxzoom")).toInt(&maxOk);
     if (!minOk || !maxOk) {
-        sqlite3_stmt* range = nullptr;
         startQueryClock();
-        if (sqlite3_prepare_v2(db_, "SELECT MIN(zoom_level), MAX(zoom_level) FROM tiles", -1,
-                               &range, nullptr) == SQLITE_OK &&
-            sqlite3_step(range) == SQLITE_ROW) {
-            if (!minOk) minZoom_ = sqlite3_column_int(range, 0);
-            if (!maxOk) maxZoom_ = sqlite3_column_int(range, 1);
+        Result<SqliteStatement> range = db_.prepare(
+            QStringLiteral("SELECT MIN(zoom_level) AS lowest, MAX(zoom_level) AS highest "
+                           "FROM tiles"));
+        // Without the range, or on a failure, the zoom levels stay as they are.
+        if (range) {
+            const Result<SqliteStatement::Step> row = range.value().step();
+            if (row && *row == SqliteStatement::Step::Row) {
+                // As an int, as SQLite reads one: the low 32 bits, clamped below.
+                if (!minOk) minZoom_ = static_cast<int>(range->columnInt64(u"lowest"));
+                if (!maxOk) maxZoom_ = static_cast<int>(range->columnInt64(u"highest"));
+            }
         }
-        sqlite3_finalize(range);
     }
     minZoom_ = std::clamp(minZoom_, 0, 30);
     maxZoom_ = std::clamp(maxZoom_, minZoom_, 30);
@@ -148,24 +126,27 @@ QString MBTilesReader::format() const {
 }
 
 Result<std::optional<QByteArray>> MBTilesReader::tileData(const TileKey& key) {
-    if (!tileQuery_) return Error{QStringLiteral("no file open")};
+    if (!tileQuery_.isPrepared()) return Error{QStringLiteral("no file open")};
     if (!key.isValid()) return std::optional<QByteArray>();
-    sqlite3_reset(tileQuery_);
-    sqlite3_bind_int(tileQuery_, 1, key.z);
-    sqlite3_bind_int(tileQuery_, 2, key.x);
-    sqlite3_bind_int(tileQuery_, 3, tmsRow(key));
-    startQueryClock();
-    const int rc = sqlite3_step(tileQuery_);
+    tileQuery_.reset();
+    Result<void> bound = tileQuery_.bindInt(1, key.z);
+    if (bound) bound = tileQuery_.bindInt(2, key.x);
+    if (bound) bound = tileQuery_.bindInt(3, tmsRow(key));
     Result<std::optional<QByteArray>> result = std::optional<QByteArray>();
-    if (rc == SQLITE_ROW) {
-        const void* blob = sqlite3_column_blob(tileQuery_, 0);
-        const int size = sqlite3_column_bytes(tileQuery_, 0);
-        if (blob && size > 0)
-            result = std::optional<QByteArray>(QByteArray(static_cast<const char*>(blob), size));
-    } else if (rc != SQLITE_DONE) {
+    if (!bound) {
         result =
-            Error{QStringLiteral("cannot read tile %1: %2").arg(key.toString(), sqliteError())};
+            Error{QStringLiteral("cannot read tile %1: %2").arg(key.toString(), bound.error())};
+    } else {
+        startQueryClock();
+        const Result<SqliteStatement::Step> row = tileQuery_.step();
+        if (!row) {
+            result =
+                Error{QStringLiteral("cannot read tile %1: %2").arg(key.toString(), row.error())};
+        } else if (*row == SqliteStatement::Step::Row) {
+            QByteArray data = tileQuery_.columnBlob(u"tile_data");
+            if (!data.isEmpty()) result = std::optional<QByteArray>(std::move(data));
+        }
     }
-    sqlite3_reset(tileQuery_);
+    tileQuery_.reset();
     return result;
 }

@@ -13,10 +13,9 @@
 #include <optional>
 
 #include "core/Result.h"
+#include "core/SqliteDatabase.h"
+#include "core/SqliteStatement.h"
 #include "map/geometry/TileKey.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 class MBTilesReader {
 public:
@@ -44,7 +43,7 @@ public:
     // for files that come from somewhere else than the disk).
     Result<void> openBytes(const QByteArray& bytes);
 
-    bool isOpen() const { return tileQuery_ != nullptr; }
+    bool isOpen() const { return tileQuery_.isPrepared(); }
 
     const QHash<QString, QString>& metadata() const { return metadata_; }
     QString format() const;  // "png", "jpg", "webp", ...; "png" when unsaid
@@ -62,12 +61,11 @@ private:
     Result<void> finishOpen();
     Error fail(QString reason);
     void close();
-    QString sqliteError() const;
     void startQueryClock();
-    static int progressGuard(void* reader);
 
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt* tileQuery_ = nullptr;
+    SqliteDatabase db_;
+    // Made by db_, so declared after it: it goes first.
+    SqliteStatement tileQuery_;
     QHash<QString, QString> metadata_;
     int minZoom_ = 0;
     int maxZoom_ = 0;
