@@ -278,6 +278,7 @@ void Check::startNavigation() {
     elapsedTimer->start();
     timer->start();
     progressbar_mc->resetBar();
+    if (Runtime::current().soundOutput()) (void)loadRingtone();
     services().tripAlerts->tripStarted(Globals::currentDestinationName);
 }
 
@@ -383,18 +384,27 @@ void Check::destinationReached(ArrivalReason reason) {
 
 void Check::playRingtone() {
     stopSound();
+    if (!loadRingtone()) return;
+    channel_ = sound_->play(kRingtoneLoops, kRingtoneVolume);
+    if (!channel_.isValid())
+        qCWarning(lcTorvel).noquote() << "check: could not play" << sound_->path();
+}
+
+// Decoding takes milliseconds, too long for the frame the overlay starts in:
+// the trip loads the chosen ringtone when it starts, and the arrival decodes
+// again only when the choice has changed since (or the first load failed).
+bool Check::loadRingtone() {
     SoundOutput* output = Runtime::current().soundOutput();
     if (!output) {
         qCWarning(lcTorvel) << "check: no sound output; the alarm is silent";
-        return;
+        return false;
     }
     if (!sound_) sound_ = std::make_unique<Sound>(*output);
     const QString path = services().mediaDirectory + QLatin1Char('/') +
                          QString::number(Options::SELECTED_RINGTONE) + QStringLiteral(".mp3");
+    if (sound_->isLoaded() && sound_->path() == path) return true;
     // The load writes its own failure to the debug log; the arrival goes on silently.
-    if (!sound_->load(path).ok()) return;
-    channel_ = sound_->play(kRingtoneLoops, kRingtoneVolume);
-    if (!channel_.isValid()) qCWarning(lcTorvel).noquote() << "check: could not play" << path;
+    return sound_->load(path).ok();
 }
 
 void Check::stopSound() {

@@ -93,6 +93,7 @@ private:
     void hideNoPositionBanner();
     QString noPositionText(int seconds) const;
     void playRingtone();
+    bool loadRingtone();
     void stopSound();
     void elapsedTimerTick();
     void addConfirmDialog();
