@@ -336,7 +336,8 @@ TEST(GpsdSensor, ReportsTheFixesGpsfakeReplays) {
                 return true;
         return false;
     };
-    const bool ok = runEventLoopUntil(sawFirst, 30000);
+    // Generous: gpsd is a real process, and a loaded sanitizer run is slow to start it.
+    const bool ok = runEventLoopUntil(sawFirst, 60000);
 
     fake.terminate();
     if (!fake.waitForFinished(5000)) fake.kill();
