@@ -501,3 +501,31 @@ TEST_F(ListPickerTest, SameTextsWhileStillOpenKeepTheRowsAndReportThemDrawn) {
     tap(onRow(2));
     EXPECT_EQ(chosen, QStringList{"Row 3"});
 }
+
+TEST_F(ListPickerTest, OpenedAgainWithTheSameTextsDrawsFromTheImageItKept) {
+    runtime.application().setCpuArchitectureOverride(QStringLiteral("ARM"));
+    picker.show(rows(5));
+    advance(350);
+    renderStage(stage());
+    ASSERT_TRUE(runtime.application().deliverKeyUp(Application::BACK));
+    advance(350);
+    ASSERT_FALSE(isOpen());
+
+    picker.show(rows(5));
+    const QImage again = renderStage(stage());
+    EXPECT_EQ(Renderer::cacheRedrawCount(), 0);
+    picker.dialog()->setCacheAsBitmap(false);
+    EXPECT_TRUE(renderStage(stage()) == again);
+}
+
+TEST_F(ListPickerTest, PreparingTheRowsTextAddsNoRowAndNoArtImage) {
+    ArtImageCache& images = runtime.art().images();
+    picker.prepare(QSizeF(960, 1600));
+    const int prepared = images.size();
+    EXPECT_EQ(list()->count(), 0);
+    EXPECT_EQ(list()->elements()->numChildren(), 0);
+    picker.show(rows(3));
+    EXPECT_EQ(list()->count(), 3);
+    EXPECT_EQ(list()->item(0)->label(), "Row 1");
+    EXPECT_EQ(images.size(), prepared) << "nothing drawn before the first paint";
+}
