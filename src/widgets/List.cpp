@@ -32,6 +32,15 @@ void List::rebuild() {
     doMouseUp();
     candidate_ = nullptr;
     moved_ = false;
+    // Rows drawn on the stage before stay, with their looks (and the images
+    // the dialog holds of them): a list filled again with the same texts
+    // shows them as they were, from the top.
+    if (!awaiting_ && !rows_.empty()) {
+        elements_->setY(0);
+        for (const auto& row : rows_) row->reset();
+        return;
+    }
+    awaiting_ = false;
     removeChildren();
     retireRows();
     retiredElements_ = std::move(elements_);
@@ -65,17 +74,35 @@ double List::dragTop() const {
     return std::min(0.0, -(elements_->height() - kMaxVisibleHeight));
 }
 
+bool List::holds(const QStringList& texts) const {
+    if (awaiting_ || rows_.empty() || texts.size() != count()) return false;
+    for (int i = 0; i < count(); ++i) {
+        const ListItem* row = rows_[static_cast<size_t>(i)].get();
+        if (row->label() != texts[i] || row->parent() != elements_.get()) return false;
+    }
+    return true;
+}
+
 void List::setItems(const QStringList& texts) {
     doMouseUp();
     candidate_ = nullptr;
     // A drag on the last filling must not swallow the first tap on this one.
     moved_ = false;
+    if (isOnStage() && holds(texts)) {
+        // The same rows again: kept as they are, from the top, already drawn.
+        elements_->setY(0);
+        for (const auto& row : rows_) row->reset();
+        ListEvent rendered(ListEvent::RENDERED);
+        dispatchEvent(rendered);
+        return;
+    }
     created_ = 0;
     total_ = static_cast<int>(texts.size());
     visibleHeight_ = 0;
     elements_->removeChildren();
     elements_->setY(0);
     retireRows();
+    awaiting_ = total_ > 0;
 
     const bool draggable = rowsHeight(total_) > kMaxVisibleHeight;
     for (int i = 0; i < total_; ++i) {
@@ -94,7 +121,9 @@ void List::setItems(const QStringList& texts) {
 }
 
 void List::doItemAdded() {
-    if (++created_ != total_) return;
+    // A kept row coming back with its list is not a new one.
+    if (!awaiting_ || ++created_ != total_) return;
+    awaiting_ = false;
     visibleHeight_ = std::min(rowsHeight(elements_->numChildren()), kMaxVisibleHeight);
     masking_->clear();
     masking_->beginFill(Qt::white);

@@ -3,10 +3,12 @@
 // container, clipped by a mask to at most kMaxVisibleHeight, and dragged
 // vertically when they do not fit. A tap on a row dispatches a bubbling
 // ListEvent::CLICK with the row's text, unless the gesture became a drag.
-// The list owns its rows, row container and mask. Each attach discards them and
-// starts an empty container at the top; rows are counted as they are attached,
-// so setItems renders (and dispatches ListEvent::RENDERED) only while the list
-// is on the stage. During a drag it listens on the Runtime's stage for pointer
+// The list owns its rows, row container and mask. Rows are counted as they are
+// attached, so setItems renders (and dispatches ListEvent::RENDERED) only while
+// the list is on the stage; an attach keeps rows that were rendered, scrolled
+// back to the top, and discards the others. Filled again on the stage with the
+// texts it shows, the list keeps its rows (and the looks drawn of them) and
+// dispatches RENDERED at once. During a drag it listens on the Runtime's stage for pointer
 // moves and the release, wherever they happen.
 #include <QStringList>
 #include <memory>
@@ -46,6 +48,8 @@ public:
 
 private:
     void rebuild();
+    // True when the rendered rows show exactly these texts, in this order.
+    bool holds(const QStringList& texts) const;
     void retireRows();
     void doItemAdded();
     void doItemDown(ListItem* row, const PointerEvent& e);
@@ -63,6 +67,7 @@ private:
     std::vector<std::unique_ptr<ListItem>> retiredRows_;
 
     int total_ = 0;
+    bool awaiting_ = false;  // rows filled in that have not all reached the stage
     int created_ = 0;
     double visibleHeight_ = 0;
     bool moved_ = false;

@@ -7,6 +7,7 @@
 #include "stage/Runtime.h"
 #include "stage/TextField.h"
 #include "widgets/List.h"
+#include "widgets/ListItem.h"
 
 ListDialog::ListDialog()
     : ArtControl(QStringLiteral("ListDialog"), Build::OnEveryAttach),
@@ -34,6 +35,28 @@ void ListDialog::prepare(QSizeF device) {
     frame_->setHeight(kMaxFrameHeight);
     Renderer::prepare(*frame_, Runtime::current().stage(), device);
     frame_->setHeight(height);
+    prepareRow(device);
+}
+
+void ListDialog::prepareRow(QSizeF device) {
+    // The rows' text in a field of its own, never attached: the dialog's image
+    // is left as it is. Drawn at the rows' scale, it loads the rows' font at
+    // that size and the glyphs the list's texts are most likely made of.
+    ListItem row{QString{}};
+    const auto* field = dynamic_cast<const TextField*>(row.art()->part(QStringLiteral("field")));
+    if (!field) return;
+    TextField sample;
+    sample.setFormat(field->format());
+    sample.setWidth(field->width());
+    sample.setHeight(field->height());
+    Stage& stage = Runtime::current().stage();
+    for (const QString& glyphs :
+         {QStringLiteral("0123456789 ,.-()'/"), QStringLiteral("abcdefghijklm"),
+          QStringLiteral("nopqrstuvwxyz"), QStringLiteral("ABCDEFGHIJKLM"),
+          QStringLiteral("NOPQRSTUVWXYZ")}) {
+        sample.setText(glyphs);
+        Renderer::prepare(sample, stage, device);
+    }
 }
 
 void ListDialog::setItems(const QStringList& rows) {

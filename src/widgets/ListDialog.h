@@ -24,7 +24,8 @@ public:
 
     // Draws the frame's picture at its full height (a list of seven rows or
     // more) for a device of this size, while the dialog is not shown, so
-    // that the first frame of a long list does not rasterise it.
+    // that the first frame of a long list does not rasterise it; draws a row
+    // and the rows' text, so that the first opening does not load their font.
     void prepare(QSizeF device);
 
     List* list() const { return list_.get(); }
@@ -34,6 +35,8 @@ protected:
     void build() override;
 
 private:
+    void prepareRow(QSizeF device);
+
     std::unique_ptr<List> list_;
     DisplayObject* frame_;
     TextField* field_;

@@ -422,3 +422,110 @@ INSTANTIATE_TEST_SUITE_P(Frames, ListPickerLookTest,
                                            FadeFrame{"MidFadeLong", 13, 160},
                                            FadeFrame{"FadedInLong", 13, 400}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+namespace {
+QImage renderStage(Stage& stage) {
+    QImage image(480, 800, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    Renderer::render(painter, stage, image.size());
+    painter.end();
+    return image;
+}
+}  // namespace
+
+TEST_F(ListPickerTest, FilledAgainWithTheSameTextsKeepsItsRowsAndItsLook) {
+    picker.show(rows(9));
+    advance(350);
+    const QImage first = renderStage(stage());
+    std::vector<ListItem*> kept;
+    for (int i = 0; i < list()->count(); ++i) kept.push_back(list()->item(i));
+    const QPointF from = onRow(2);
+    press(from);
+    moveTo(from - QPointF(0, 100));
+    release(from - QPointF(0, 100));
+    tap(onRow(4));
+    ASSERT_EQ(chosen, QStringList{"Row 5"});
+    advance(350);
+    ASSERT_FALSE(isOpen());
+
+    picker.show(rows(9));
+    advance(350);
+    ASSERT_EQ(list()->count(), 9);
+    for (int i = 0; i < list()->count(); ++i) EXPECT_EQ(list()->item(i), kept[size_t(i)]);
+    EXPECT_EQ(scroll(), 0);
+    EXPECT_FALSE(list()->item(4)->art()->part("down")->visible());
+    EXPECT_EQ(list()->elements()->numChildren(), 9);
+    EXPECT_EQ(list()->visibleHeight(), 625);
+    EXPECT_TRUE(renderStage(stage()) == first);
+    // Kept, the rows still choose, and a drag still moves them.
+    tap(onRow(1));
+    EXPECT_EQ(chosen, (QStringList{"Row 5", "Row 2"}));
+}
+
+TEST_F(ListPickerTest, FilledWithOtherTextsShowsTheNewRows) {
+    picker.show(rows(9));
+    advance(350);
+    tap(onRow(0));
+    advance(350);
+    ASSERT_FALSE(isOpen());
+
+    QStringList others;
+    for (int i = 1; i <= 4; ++i) others << QStringLiteral("Other %1").arg(i);
+    picker.show(others);
+    advance(350);
+    ASSERT_EQ(list()->count(), 4);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(list()->item(i)->label(), others[i]);
+    EXPECT_EQ(list()->elements()->numChildren(), 4);
+    EXPECT_EQ(list()->visibleHeight(), 4 * List::kRowPitch - 1);
+    const QImage shown = renderStage(stage());
+
+    // The same rows, drawn by a picker that never showed other ones.
+    ListPicker fresh(&root, &screen);
+    root.addChild(&fresh);
+    fresh.show(others);
+    advance(350);
+    EXPECT_TRUE(renderStage(stage()) == shown);
+    tap(fresh.dialog()->list()->item(3)->localToGlobal(QPointF(200, 48)));
+    advance(350);
+}
+
+TEST_F(ListPickerTest, SameTextsWhileStillOpenKeepTheRowsAndReportThemDrawn) {
+    picker.show(rows(3));
+    ListItem* first = list()->item(0);
+    int rendered = 0;
+    list()->addEventListener(ListEvent::RENDERED, [&](Event&) { ++rendered; });
+    picker.show(rows(3));
+    EXPECT_EQ(rendered, 1);
+    EXPECT_EQ(list()->item(0), first);
+    tap(onRow(2));
+    EXPECT_EQ(chosen, QStringList{"Row 3"});
+}
+
+TEST_F(ListPickerTest, OpenedAgainWithTheSameTextsDrawsFromTheImageItKept) {
+    runtime.application().setCpuArchitectureOverride(QStringLiteral("ARM"));
+    picker.show(rows(5));
+    advance(350);
+    renderStage(stage());
+    ASSERT_TRUE(runtime.application().deliverKeyUp(Application::BACK));
+    advance(350);
+    ASSERT_FALSE(isOpen());
+
+    picker.show(rows(5));
+    const QImage again = renderStage(stage());
+    EXPECT_EQ(Renderer::cacheRedrawCount(), 0);
+    picker.dialog()->setCacheAsBitmap(false);
+    EXPECT_TRUE(renderStage(stage()) == again);
+}
+
+TEST_F(ListPickerTest, PreparingTheRowsTextAddsNoRowAndNoArtImage) {
+    ArtImageCache& images = runtime.art().images();
+    picker.prepare(QSizeF(960, 1600));
+    const int prepared = images.size();
+    EXPECT_EQ(list()->count(), 0);
+    EXPECT_EQ(list()->elements()->numChildren(), 0);
+    picker.show(rows(3));
+    EXPECT_EQ(list()->count(), 3);
+    EXPECT_EQ(list()->item(0)->label(), "Row 1");
+    EXPECT_EQ(images.size(), prepared) << "nothing drawn before the first paint";
+}
