@@ -83,6 +83,7 @@ bool MapTileLayer::isShown(const TileKey& key, const MapCamera& camera) const {
 void MapTileLayer::paint(QPainter& painter, const MapCamera& camera, bool gliding) const {
     const QRectF box(QPointF(0, 0), camera.size);
     if (box.isEmpty()) return;
+    copiesThisFrame_ = 0;
 
     const int level = tileLevel(camera.zoom);
     const TileRange range = camera.tiles(level);
@@ -160,6 +161,13 @@ QRectF MapTileLayer::drawTile(QPainter& painter, const TileKey& key, const QRect
             painter.drawImage(target, *image);
             return target;
         }
+        // The frame that ends a glide would copy every tile in view: a few a
+        // frame, the others drawn scaled as during the glide until a later frame.
+        if (copiesThisFrame_ >= kCopiesPerFrame && !scaled_.has(key, *image, blitSize)) {
+            painter.drawImage(target, *image);
+            return target;
+        }
+        if (!scaled_.has(key, *image, blitSize)) ++copiesThisFrame_;
         const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(target.topLeft(), scaled_.get(key, *image, blitSize, smooth));
         return QRectF(target.topLeft(), QSizeF(blitSize));

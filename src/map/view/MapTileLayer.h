@@ -75,6 +75,9 @@ private:
 
     mutable TileCache tiles_{kDefaultTileLimit};
     mutable ScaledTiles scaled_;
+    // Scaled copies made in the frame being drawn; past a few, tiles are drawn scaled.
+    static constexpr int kCopiesPerFrame = 2;
+    mutable int copiesThisFrame_ = 0;
     QSet<TileKey> pending_;
     QHash<TileKey, qint64> failedAt_;
 };

@@ -24,6 +24,12 @@ QImage scaledCopy(const QImage& tile, QSize size, bool smooth) {
 }
 }  // namespace
 
+bool ScaledTiles::has(const TileKey& key, const QImage& tile, QSize size) const {
+    if (size != size_) return false;
+    const auto it = entries_.constFind(key);
+    return it != entries_.cend() && !it->image.isNull() && it->source == tile.cacheKey();
+}
+
 const QImage& ScaledTiles::get(const TileKey& key, const QImage& tile, QSize size, bool smooth) {
     if (size != size_) {
         entries_.clear();

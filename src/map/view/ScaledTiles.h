@@ -19,6 +19,8 @@ public:
 
     // The copy of `tile` (the image of `key`) at `size`, made now if needed.
     const QImage& get(const TileKey& key, const QImage& tile, QSize size, bool smooth);
+    // Whether get() would answer a copy it has, without making one.
+    bool has(const TileKey& key, const QImage& tile, QSize size) const;
     // Called after each frame that used get().
     void endFrame();
     void clear() { entries_.clear(); }

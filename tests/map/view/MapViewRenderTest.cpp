@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "map/geometry/WebMercator.h"
@@ -154,6 +156,24 @@ TEST_F(MapViewRenderTest, AtPhoneResolutionTilesMeetWithoutSeams) {
         }
         drag(viewCentre(), {37.3, 11.6});
     }
+}
+
+TEST_F(MapViewRenderTest, TilesDrawnScaledLookAsTheirScaledCopies) {
+    readyAt(12);
+    // A frame makes few scaled copies; the other tiles are drawn scaled until
+    // later frames copy them too, with no change to the picture.
+    const QSize device(1080, 1920);
+    const QImage first = renderAt(device);
+    QImage last;
+    for (int frame = 0; frame < 8; ++frame) last = renderAt(device);
+    int worst = 0;
+    for (int y = 0; y < device.height(); ++y)
+        for (int x = 0; x < device.width(); ++x) {
+            const QRgb a = first.pixel(x, y), b = last.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
+        }
+    EXPECT_LE(worst, 2);
 }
 
 namespace {
