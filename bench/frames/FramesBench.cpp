@@ -106,6 +106,15 @@ struct Samples {
     }
 };
 
+// Taps `target` in the first of `frames` frames and records every frame's time.
+void recordTap(BenchApp& app, Samples& s, const DisplayObject* target, int frames, int pass,
+               const char* step) {
+    for (int f = 0; f < frames; ++f) {
+        const double ms = f == 0 ? app.frame([&] { app.tap(target); }) : app.frame();
+        s.add(app, ms, pass, step, f);
+    }
+}
+
 void passSplash(BenchApp& app) {
     // As the shell does once its first frame is up: the screens not shown yet are
     // drawn into their caches while idle.
@@ -133,11 +142,7 @@ Samples screenSwitches(const QString& share, QSize device) {
                                                            {menu.credits_btn, "to Credits"},
                                                            {menu.home_btn, "to Home"}};
         for (const auto& [button, step] : steps) {
-            for (int f = 0; f < kSwitchFrames; ++f) {
-                ArtGroup* b = button;
-                const double ms = f == 0 ? app.frame([&] { app.tap(b); }) : app.frame();
-                s.add(app, ms, pass, step, f);
-            }
+            recordTap(app, s, button, kSwitchFrames, pass, step);
             keepShot(app, pass,
                      QString::fromLatin1(step).replace(QLatin1Char(' '), QLatin1Char('-')), device);
             app.settle(300);
@@ -213,11 +218,7 @@ Samples splashToHome(const QString& share, QSize device) {
                  &app.manager().check().confirmDialog()})
             app.prepare(*screen);
         app.settle(500);
-        for (int f = 0; f < kSplashFrames; ++f) {
-            const double ms =
-                f == 0 ? app.frame([&] { app.tap(&app.manager().splash()); }) : app.frame();
-            s.add(app, ms, pass, "splash to Home", f);
-        }
+        recordTap(app, s, &app.manager().splash(), kSplashFrames, pass, "splash to Home");
         keepShot(app, pass, QStringLiteral("home"), device);
         s.cacheRedraws += app.cacheRedraws();
     }
@@ -234,18 +235,11 @@ Samples listPicker(const QString& share, QSize device) {
     app.settle(1500);
     Samples s;
     for (int pass = 0; pass < kPasses; ++pass) {
-        for (int f = 0; f < kPickerFrames; ++f) {
-            const double ms =
-                f == 0 ? app.frame([&] { app.tap(&options.radiusCombo()); }) : app.frame();
-            s.add(app, ms, pass, "list opens", f);
-        }
+        recordTap(app, s, &options.radiusCombo(), kPickerFrames, pass, "list opens");
         keepShot(app, pass, QStringLiteral("list-picker"), device);
         app.settle(300);
         ListDialog* list = options.listPicker().dialog();
-        for (int f = 0; f < kPickerFrames; ++f) {
-            const double ms = f == 0 ? app.frame([&] { app.tap(list); }) : app.frame();
-            s.add(app, ms, pass, "list closes", f);
-        }
+        recordTap(app, s, list, kPickerFrames, pass, "list closes");
         app.settle(500);
     }
     s.cacheRedraws = app.cacheRedraws();
@@ -282,11 +276,7 @@ Samples mapGlide(const QString& share, QSize device) {
         const std::pair<DisplayObject*, const char*> steps[] = {{check.zoomInArt(), "zoom in"},
                                                                 {check.zoomOutArt(), "zoom out"}};
         for (const auto& [button, step] : steps) {
-            for (int f = 0; f < kGlideFrames; ++f) {
-                DisplayObject* b = button;
-                const double ms = f == 0 ? app.frame([&] { app.tap(b); }) : app.frame();
-                s.add(app, ms, pass, step, f);
-            }
+            recordTap(app, s, button, kGlideFrames, pass, step);
             keepShot(app, pass,
                      QString::fromLatin1(step).replace(QLatin1Char(' '), QLatin1Char('-')), device);
             app.settle(300);
