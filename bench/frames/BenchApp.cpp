@@ -1,6 +1,8 @@
 #include "BenchApp.h"
 
 #include <QDir>
+#include <algorithm>
+#include <iterator>
 #include <QElapsedTimer>
 #include <QFont>
 #include <QFontDatabase>
@@ -110,6 +112,23 @@ double BenchApp::frame(const std::function<void()>& input) {
     lastCacheRedraws_ = Renderer::cacheRedrawCount();
     cacheRedraws_ += lastCacheRedraws_;
     return ms;
+}
+
+double BenchApp::wholeFrameCopyMs() {
+    if (flushed_.size() != device_.size())
+        flushed_ = QImage(device_.size(), QImage::Format_ARGB32_Premultiplied);
+    double ms[3];
+    for (double& m : ms) {
+        QElapsedTimer t;
+        t.start();
+        QPainter p(&flushed_);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(0, 0, device_);
+        p.end();
+        m = double(t.nsecsElapsed()) / 1e6;
+    }
+    std::sort(std::begin(ms), std::end(ms));
+    return ms[1];
 }
 
 void BenchApp::settle(qint64 ms) {

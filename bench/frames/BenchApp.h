@@ -45,6 +45,11 @@ public:
     void settle(qint64 ms);
     void settleUntil(qint64 time) { settle(time - now()); }
 
+    // The yardstick of a frame: one plain copy of the whole last frame, as the
+    // window's flush makes after every frame, timed right after it (the median
+    // of three), so that a frame and its yardstick share the machine's load.
+    double wholeFrameCopyMs();
+
     // Writes the last rendered frame to a PNG file.
     bool save(const QString& path) const { return device_.save(path); }
 
@@ -77,6 +82,7 @@ private:
     std::unique_ptr<Runtime> runtime_;
     std::unique_ptr<Torvel> app_;
     QImage device_;
+    QImage flushed_;  // where wholeFrameCopyMs() copies to
     ScriptedPositionSensor* sensor_ = nullptr;
     qint64 checkArrivedAt_ = -1;
     double lastRenderMs_ = 0;

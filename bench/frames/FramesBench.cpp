@@ -5,9 +5,10 @@
 // trip map's zoom glide on Check, and the arrival overlay's slide over Check.
 // A frame is the input of that frame (if any), one 16 ms step of the clock and
 // a paint of what changed into an image, as the window paints it. Prints the
-// median, the 99th percentile, the worst frame, each also as a multiple of one
-// plain copy of a whole frame at that size timed in the same run (a phone's
-// processor is slower, but by the same factor for both), the pixels painted,
+// median, the 99th percentile, the worst frame, each also in multiples of one
+// plain copy of the whole frame timed right after each frame, as the window's
+// flush follows it (a phone's processor is slower, but by the same factor for
+// both, and so is a busy machine at that moment), the pixels painted,
 // the number of frames over a 60 fps budget, for every pass and for the first
 // pass alone (the one that draws every screen's cache for the first time), and
 // where the slowest frames fell (frame 0 is the tap, or the check
@@ -88,21 +89,36 @@ struct Frame {
     double renderMs;
     int cacheRedraws;
     qint64 pixels;
+    double copyMs;  // the yardstick, timed right after this frame
+    double copies() const { return ms / copyMs; }
 };
 
 struct Samples {
     std::vector<Frame> frames;
     int cacheRedraws = 0;
 
-    void add(const BenchApp& app, double ms, int pass, const char* step, int index) {
-        frames.push_back(
-            {ms, pass, step, index, app.lastRenderMs(), app.lastCacheRedraws(), app.lastPixels()});
+    void add(BenchApp& app, double ms, int pass, const char* step, int index) {
+        frames.push_back({ms, pass, step, index, app.lastRenderMs(), app.lastCacheRedraws(),
+                          app.lastPixels(), app.wholeFrameCopyMs()});
     }
     std::vector<double> times(bool firstPassOnly) const {
         std::vector<double> ms;
         for (const Frame& f : frames)
             if (!firstPassOnly || f.pass == 0) ms.push_back(f.ms);
         return ms;
+    }
+    // Each frame in copies of the whole frame timed beside it: the machine's
+    // load moves over a run, and a frame and its yardstick share it.
+    std::vector<double> ratios(bool firstPassOnly) const {
+        std::vector<double> r;
+        for (const Frame& f : frames)
+            if (!firstPassOnly || f.pass == 0) r.push_back(f.copies());
+        return r;
+    }
+    double medianCopyMs() const {
+        std::vector<double> ms;
+        for (const Frame& f : frames) ms.push_back(f.copyMs);
+        return FrameFigures::of(ms).medianMs;
     }
 };
 
@@ -286,24 +302,6 @@ Samples mapGlide(const QString& share, QSize device) {
     return s;
 }
 
-// One plain copy of a whole frame at this size: the yardstick of the ratios.
-double fullFrameCopyMs(QSize device) {
-    QImage from(device, QImage::Format_ARGB32_Premultiplied);
-    from.fill(QColor(0x88, 0xC4, 0xFF));
-    QImage to(device, QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> ms;
-    for (int i = 0; i < 200; ++i) {
-        QElapsedTimer t;
-        t.start();
-        QPainter p(&to);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(0, 0, from);
-        p.end();
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    return FrameFigures::of(ms).medianMs;
-}
-
 struct Verdict {
     std::string what;
     QSize device;
@@ -311,35 +309,38 @@ struct Verdict {
 };
 std::vector<Verdict> verdicts;
 
-void print(const char* what, QSize device, const Samples& s, double copyMs) {
-    auto line = [copyMs](const char* label, const FrameFigures& f) {
+void print(const char* what, QSize device, const Samples& s) {
+    auto line = [](const char* label, const FrameFigures& f, const FrameFigures& r) {
         std::printf(
             "    %-11s %4d frames  median %6.2f ms (%4.1fx)  p99 %6.2f ms (%4.1fx)  worst %6.2f "
             "ms (%4.1fx)  over 16.7 ms: %d\n",
-            label, f.frames, f.medianMs, f.medianMs / copyMs, f.p99Ms, f.p99Ms / copyMs, f.worstMs,
-            f.worstMs / copyMs, f.overBudget);
+            label, f.frames, f.medianMs, r.medianMs, f.p99Ms, r.p99Ms, f.worstMs, r.worstMs,
+            f.overBudget);
     };
     qint64 pixels = 0;
     for (const Frame& f : s.frames) pixels += f.pixels;
-    std::printf("  %s at %dx%d (%d cache redraws, %.0f pixels painted a frame)\n", what,
-                device.width(), device.height(), s.cacheRedraws,
-                s.frames.empty() ? 0.0 : double(pixels) / double(s.frames.size()));
-    const FrameFigures all = FrameFigures::of(s.times(false));
-    line("all passes", all);
-    line("first pass", FrameFigures::of(s.times(true)));
-    verdicts.push_back({what, device, all.p99Ms / copyMs, all.worstMs / copyMs});
+    std::printf("  %s at %dx%d (%d cache redraws, %.0f pixels painted a frame, a whole-frame copy "
+                "%.3f ms)\n",
+                what, device.width(), device.height(), s.cacheRedraws,
+                s.frames.empty() ? 0.0 : double(pixels) / double(s.frames.size()),
+                s.medianCopyMs());
+    const FrameFigures all = FrameFigures::of(s.ratios(false));
+    line("all passes", FrameFigures::of(s.times(false)), all);
+    line("first pass", FrameFigures::of(s.times(true)), FrameFigures::of(s.ratios(true)));
+    verdicts.push_back({what, device, all.p99Ms, all.worstMs});
     // Where the time went: every frame over 6 copies, slowest first.
     std::vector<Frame> slow;
     for (const Frame& f : s.frames)
-        if (f.ms > 6 * copyMs) slow.push_back(f);
-    std::sort(slow.begin(), slow.end(), [](const Frame& a, const Frame& b) { return a.ms > b.ms; });
+        if (f.copies() > 6) slow.push_back(f);
+    std::sort(slow.begin(), slow.end(),
+              [](const Frame& a, const Frame& b) { return a.copies() > b.copies(); });
     if (slow.size() > 12) slow.resize(12);
     for (const Frame& f : slow)
         std::printf(
-            "      slow: %6.2f ms (render %5.2f, %d cache redraws, %lld pixels)  pass %d, %s, "
-            "frame %d\n",
-            f.ms, f.renderMs, f.cacheRedraws, static_cast<long long>(f.pixels), f.pass + 1, f.step,
-            f.index);
+            "      slow: %6.2f ms (%4.1fx; render %5.2f, %d cache redraws, %lld pixels)  pass %d, "
+            "%s, frame %d\n",
+            f.ms, f.copies(), f.renderMs, f.cacheRedraws, static_cast<long long>(f.pixels),
+            f.pass + 1, f.step, f.index);
 }
 
 }  // namespace
@@ -376,15 +377,10 @@ int main(int argc, char** argv) {
     };
     for (const QSize device : {QSize(480, 800), QSize(1080, 1920)}) {
         if (onlySize.isValid() && device != onlySize) continue;
-        const double before = fullFrameCopyMs(device);
         std::vector<std::pair<const char*, Samples>> runs;
         for (const Animation& a : animations)
             if (wanted(a.what)) runs.emplace_back(a.what, a.run(share, device));
-        // The copy is timed on both sides of the runs: the machine's load moves.
-        const double copyMs = (before + fullFrameCopyMs(device)) / 2;
-        std::printf(" at %dx%d one full-frame copy takes %.3f ms\n", device.width(),
-                    device.height(), copyMs);
-        for (const auto& [what, samples] : runs) print(what, device, samples, copyMs);
+        for (const auto& [what, samples] : runs) print(what, device, samples);
     }
     std::printf("in full-frame copies (p99 within 6, worst within 12):\n");
     for (const Verdict& v : verdicts)

@@ -25,20 +25,20 @@ QTransform linearPart(const QTransform& t) {
     return QTransform(t.m11(), t.m12(), t.m21(), t.m22(), 0, 0);
 }
 
-// Qt's raster engine spreads a fill of more than about a hundred spans (rows, for an
-// image) over its pool of threads: for a paint of a few thousand pixels, waking
-// the pool costs more than it saves, and wakes the processor's other cores. A
-// small region is painted in stripes short enough to stay on this thread; a
-// large one (an animation frame) at once, where the pool earns its keep.
-constexpr int kStripeRows = 48;
-constexpr qint64 kSmallRegionPixels = 256 * 1024;
+// Qt's raster engine spreads a fill of about a hundred spans or more (rows,
+// for an image) over its pool of threads, and waits for them. Waking the pool
+// costs more than it saves at every size we paint: a glide frame at 1080 x 1920
+// issues some forty such fills, and painted at once it took twice as long as
+// painted in stripes on this thread alone. Every paint, a whole cache's
+// included, goes in stripes short enough never to reach the pool, which also
+// keeps the processor's other cores asleep.
+constexpr int kStripeRows = 64;
 
 std::vector<QRegion> stripes(const QRegion& region) {
-    qint64 pixels = 0;
-    for (const QRect& r : region) pixels += qint64(r.width()) * r.height();
     const QRect box = region.boundingRect();
-    if (pixels > kSmallRegionPixels || box.height() <= kStripeRows) return {region};
+    if (box.height() <= kStripeRows) return {region};
     std::vector<QRegion> out;
+    out.reserve(size_t(box.height() / kStripeRows + 1));
     for (int y = box.top(); y <= box.bottom(); y += kStripeRows) {
         const QRegion stripe = region & QRect(box.left(), y, box.width(), kStripeRows);
         if (!stripe.isEmpty()) out.push_back(stripe);
@@ -65,14 +65,9 @@ int Renderer::cacheRedrawCount() {
 
 void Renderer::render(QPainter& painter, Stage& stage, QSizeF device) {
     // Whatever was marked is painted now: the caches still need their new areas.
-    const QTransform fit = fitTransform(stage, device);
-    stage.takeChanges(fit, QRect(QPoint(0, 0), device.toSize()));
-    if (RenderCounters* c = counters()) c->cacheRedraws = 0;
-    const bool high = stage.quality() == Stage::Quality::High;
-    applyHints(painter, high);
-    const Target target{painter, nullptr, fit, high};
-    for (DisplayObject* child : stage.children()) draw(target, *child, fit, 1.0);
-    stage.repainted();
+    const QRect all(QPoint(0, 0), device.toSize());
+    stage.takeChanges(fitTransform(stage, device), all);
+    render(painter, stage, device, QRegion(all));
 }
 
 void Renderer::render(QPainter& painter, Stage& stage, QSizeF device, const QRegion& region) {
@@ -223,7 +218,12 @@ void Renderer::redrawCache(DisplayObject& object, const QTransform& linear, cons
     // Masks inside the cached subtree are placed relative to the cache's own
     // origin: this object sits at the origin of the image's space.
     const QTransform stageInto = object.globalTransform().inverted() * into;
-    drawSubtree({p, nullptr, stageInto, true}, object, into, 1.0);
+    for (const QRegion& stripe : stripes(QRegion(image.rect()))) {
+        p.setTransform(QTransform());
+        p.setOpacity(1.0);
+        p.setClipRegion(stripe);
+        drawSubtree({p, &stripe, stageInto, true}, object, into, 1.0);
+    }
     p.end();
     cache.image = std::move(image);
 }

@@ -83,7 +83,14 @@ bool MapTileLayer::isShown(const TileKey& key, const MapCamera& camera) const {
 void MapTileLayer::paint(QPainter& painter, const MapCamera& camera, bool gliding) const {
     const QRectF box(QPointF(0, 0), camera.size);
     if (box.isEmpty()) return;
-    copiesThisFrame_ = 0;
+    // A paint in stripes calls in once a stripe: the copies' budget and their
+    // ageing go by frame, and one frame is one moment of the clock.
+    if (const qint64 now = now_(); now != paintedAt_) {
+        scaled_.endFrame();
+        copiesThisFrame_ = 0;
+        deferredCopies_ = 0;
+        paintedAt_ = now;
+    }
 
     const int level = tileLevel(camera.zoom);
     const TileRange range = camera.tiles(level);
@@ -110,6 +117,10 @@ void MapTileLayer::paint(QPainter& painter, const MapCamera& camera, bool glidin
         painter.fillRect(box, kBackground);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
+    // While the zoom moves, nearest-pixel scaling: a bilinear frame cost two to
+    // three times as much, and nobody reads a map in the 0.3 s it glides. Once
+    // it holds still the tiles come from smooth copies.
+    if (gliding) painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     if (snap) painter.setWorldTransform(QTransform());
     const auto place = [&](double left, double top, double right, double bottom) {
         if (!snap) return QRectF(QPointF(left, top), QPointF(right, bottom));
@@ -141,7 +152,6 @@ void MapTileLayer::paint(QPainter& painter, const MapCamera& camera, bool glidin
     }
     // Beyond the world's top and bottom edges, and beside short rows.
     for (const QRect& r : uncovered) painter.fillRect(r, kBackground);
-    scaled_.endFrame();
     painter.restore();
 }
 
@@ -161,14 +171,17 @@ QRectF MapTileLayer::drawTile(QPainter& painter, const TileKey& key, const QRect
             painter.drawImage(target, *image);
             return target;
         }
-        // The frame that ends a glide would copy every tile in view: a few a
-        // frame, the others drawn scaled as during the glide until a later frame.
+        // The frame that ends a glide would copy every tile in view: one a
+        // frame, the others drawn as during the glide until a later frame.
+        const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
         if (copiesThisFrame_ >= kCopiesPerFrame && !scaled_.has(key, *image, blitSize)) {
+            ++deferredCopies_;
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
             painter.drawImage(target, *image);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
             return target;
         }
         if (!scaled_.has(key, *image, blitSize)) ++copiesThisFrame_;
-        const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(target.topLeft(), scaled_.get(key, *image, blitSize, smooth));
         return QRectF(target.topLeft(), QSizeF(blitSize));
     }

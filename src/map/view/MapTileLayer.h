@@ -49,6 +49,9 @@ public:
     // `gliding`: the zoom animates, so every frame has a new tile size and
     // scaled copies are not worth keeping.
     void paint(QPainter& painter, const MapCamera& camera, bool gliding) const;
+    // Tiles of the last paint drawn roughly while their smooth copies wait for
+    // a later frame: the view must paint again.
+    bool copiesPending() const { return deferredCopies_ > 0; }
 
     int tileLimit() const { return tiles_.capacity(); }
     void setTileLimit(int tiles) { tiles_.setCapacity(tiles); }
@@ -76,8 +79,10 @@ private:
     mutable TileCache tiles_{kDefaultTileLimit};
     mutable ScaledTiles scaled_;
     // Scaled copies made in the frame being drawn; past a few, tiles are drawn scaled.
-    static constexpr int kCopiesPerFrame = 2;
+    static constexpr int kCopiesPerFrame = 1;
     mutable int copiesThisFrame_ = 0;
+    mutable int deferredCopies_ = 0;
+    mutable qint64 paintedAt_ = -1;
     QSet<TileKey> pending_;
     QHash<TileKey, qint64> failedAt_;
 };

@@ -42,6 +42,8 @@ MapView::MapView(TileSource* source) : tiles_(source, now) {
 MapView::~MapView() {
     endPress();
     stopZoomAnimation();
+    if (Runtime* rt = Runtime::currentOrNull(); rt && copiesRepaint_)
+        rt->scheduler().cancel(copiesRepaint_);
 }
 
 bool MapView::refuse(const char* operation) const {
@@ -271,4 +273,11 @@ void MapView::paintContent(QPainter& painter) const {
         return;
     }
     tiles_.paint(painter, camera_, zoomTween_ != 0);
+    Runtime* rt = Runtime::currentOrNull();
+    if (!tiles_.copiesPending() || copiesRepaint_ || !rt) return;
+    auto* self = const_cast<MapView*>(this);
+    copiesRepaint_ = rt->scheduler().schedule(0, [self] {
+        self->copiesRepaint_ = 0;
+        self->invalidateContent();
+    });
 }

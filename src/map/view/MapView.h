@@ -24,6 +24,7 @@
 #include "map/view/MapTileLayer.h"
 #include "stage/Animator.h"
 #include "stage/DisplayContainer.h"
+#include "stage/Scheduler.h"
 #include "stage/Shape.h"
 
 class MapOverlay;
@@ -125,6 +126,8 @@ private:
     MapCamera camera_;
     double targetZoom_ = 1.0;
     Animator::TweenId zoomTween_ = 0;
+    // The next frame's repaint while smooth tile copies are still to be made.
+    mutable Scheduler::TaskId copiesRepaint_ = 0;
 
     MapTileLayer tiles_;
     Shape clip_;

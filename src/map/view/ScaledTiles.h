@@ -21,7 +21,7 @@ public:
     const QImage& get(const TileKey& key, const QImage& tile, QSize size, bool smooth);
     // Whether get() would answer a copy it has, without making one.
     bool has(const TileKey& key, const QImage& tile, QSize size) const;
-    // Called after each frame that used get().
+    // Called between frames, before the next frame uses get().
     void endFrame();
     void clear() { entries_.clear(); }
 

@@ -158,14 +158,25 @@ TEST_F(MapViewRenderTest, AtPhoneResolutionTilesMeetWithoutSeams) {
     }
 }
 
-TEST_F(MapViewRenderTest, TilesDrawnScaledLookAsTheirScaledCopies) {
+TEST_F(MapViewRenderTest, TilesWaitingForTheirCopiesLookAsTheCopiesAndTheViewRestsOnceAllAreMade) {
     readyAt(12);
-    // A frame makes few scaled copies; the other tiles are drawn scaled until
-    // later frames copy them too, with no change to the picture.
+    // A frame makes one smooth copy; the other tiles are drawn as during a
+    // glide, and the view asks for the next frames itself until every tile is
+    // a copy, with no visible change to the picture, and then asks for none.
     const QSize device(1080, 1920);
     const QImage first = renderAt(device);
-    QImage last;
-    for (int frame = 0; frame < 8; ++frame) last = renderAt(device);
+    QImage last = first;
+    int repaints = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        scheduler().advance(16);
+        if (!stage().needsRepaint()) continue;
+        last = renderAt(device);
+        ++repaints;
+    }
+    EXPECT_GE(repaints, 2) << "every copy made in the first frame";
+    scheduler().advance(16);
+    scheduler().advance(16);
+    EXPECT_FALSE(stage().needsRepaint()) << "the view keeps asking for frames";
     int worst = 0;
     for (int y = 0; y < device.height(); ++y)
         for (int x = 0; x < device.width(); ++x) {
