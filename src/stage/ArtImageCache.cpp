@@ -28,10 +28,20 @@ void ArtImageCache::draw(QPainter& painter, const ArtPicture& picture, const QRe
         return;
     }
     const Key key{picture.source(), picture.part(), w, h};
+    const QPair<QString, QString> which(key.source, key.part);
     // A copy shares the pixels: it stays valid whatever the cache drops.
     QImage image;
     if (const QImage* cached = images_.object(key)) {
         image = *cached;
+    } else if (const QImage* near = painter.testRenderHint(QPainter::SmoothPixmapTransform)
+                                        ? nullptr
+                                        : images_.object(newest_.value(which))) {
+        const QImage scaled = *near;
+        painter.save();
+        painter.setWorldTransform(QTransform());
+        painter.drawImage(QRectF(std::round(device.left()), std::round(device.top()), w, h), scaled);
+        painter.restore();
+        return;
     } else {
         image = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
@@ -41,6 +51,7 @@ void ArtImageCache::draw(QPainter& painter, const ArtPicture& picture, const QRe
         renderer.render(&p, QRectF(0, 0, w, h));
         p.end();
         images_.insert(key, new QImage(image), cost);
+        newest_.insert(which, key);
     }
     painter.save();
     painter.setWorldTransform(QTransform());

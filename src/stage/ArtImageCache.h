@@ -7,6 +7,8 @@
 // pictures go first); a picture larger than the whole bound is drawn straight
 // from its renderer. Owned by the ArtCatalogue of a Runtime; event thread only.
 #include <QCache>
+#include <QHash>
+#include <QPair>
 #include <QImage>
 #include <QString>
 
@@ -21,9 +23,15 @@ public:
     explicit ArtImageCache(qint64 maxBytes = kDefaultMaxBytes);
 
     // Draws `picture` into `bounds` (local units) with `painter`: from a cached
-    // image when the painter only scales and moves, directly otherwise.
+    // image when the painter only scales and moves, directly otherwise. A
+    // painter without smooth image transforms (low quality, or art on a map
+    // that is gliding, which changes size every frame) takes the picture
+    // rasterised last, at whatever size, scaled, instead of rasterising anew.
     void draw(QPainter& painter, const ArtPicture& picture, const QRectF& bounds);
-    void clear() { images_.clear(); }
+    void clear() {
+        images_.clear();
+        newest_.clear();
+    }
     int size() const { return static_cast<int>(images_.count()); }  // images held
 
     struct Key {
@@ -37,4 +45,6 @@ public:
 
 private:
     QCache<Key, QImage> images_;  // cost in kilobytes
+    // The key of each picture's last rasterisation (width and height included).
+    QHash<QPair<QString, QString>, Key> newest_;
 };

@@ -80,6 +80,9 @@ public:
     // The own drawing, in local coordinates.
     virtual QRectF contentBounds() const { return {}; }
     virtual void paintContent(QPainter&) const {}
+    // Where paintContent() leaves no pixel less than fully opaque, in local
+    // units: what lies beneath there is not drawn. Empty unless it is sure.
+    virtual QRectF opaqueArea() const { return {}; }
     virtual bool hitTestContent(QPointF /*local*/) const { return false; }
     // The outline used when this object serves as a mask.
     virtual QPainterPath maskPath() const;

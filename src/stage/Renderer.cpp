@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "stage/DisplayContainer.h"
+#include "stage/OpaqueCover.h"
 #include "stage/Runtime.h"
 #include "stage/Stage.h"
 
@@ -33,6 +34,7 @@ QTransform linearPart(const QTransform& t) {
 // included, goes in stripes short enough never to reach the pool, which also
 // keeps the processor's other cores asleep.
 constexpr int kStripeRows = 64;
+constexpr int kRectsDrawnApart = 8;
 
 std::vector<QRegion> stripes(const QRegion& region) {
     const QRect box = region.boundingRect();
@@ -136,11 +138,58 @@ void Renderer::draw(const Target& target, DisplayObject& object, const QTransfor
 
 void Renderer::drawSubtree(const Target& target, DisplayObject& object, const QTransform& toDevice,
                            double opacity) {
-    target.painter.setTransform(toDevice);
-    target.painter.setOpacity(opacity);
-    object.paintContent(target.painter);
-    if (auto* c = dynamic_cast<DisplayContainer*>(&object))
-        for (DisplayObject* child : c->children()) draw(target, *child, toDevice, opacity);
+    QPainter& painter = target.painter;
+    auto* c = dynamic_cast<DisplayContainer*>(&object);
+    const std::vector<DisplayObject*> none;
+    const std::vector<DisplayObject*>& children = c ? c->children() : none;
+    // What an opaque child covers is not drawn beneath it: the content and the
+    // children below it are clipped to the rest of the region. Under partial
+    // opacity everything shows through, so everything is drawn.
+    size_t coverer = children.size();
+    QRect cover;
+    if (target.region && opacity >= 1.0) {
+        qint64 most = 0;
+        const QRect box = target.region->boundingRect();
+        for (size_t i = 0; i < children.size(); ++i) {
+            DisplayObject& child = *children[i];
+            if (child.cacheAsBitmap()) continue;
+            const QRect r =
+                opaqueCover(child, child.transform() * toDevice, target.stageToDevice) & box;
+            if (qint64(r.width()) * r.height() > most) {
+                most = qint64(r.width()) * r.height();
+                coverer = i;
+                cover = r;
+            }
+        }
+    }
+    if (coverer == children.size()) {
+        painter.setTransform(toDevice);
+        painter.setOpacity(opacity);
+        object.paintContent(painter);
+        for (DisplayObject* child : children) draw(target, *child, toDevice, opacity);
+        return;
+    }
+    // What is left beneath is usually a hairline around the cover. A clip of
+    // several rectangles sends every fill down the raster engine's slow path,
+    // so a few rectangles are drawn one at a time, each a plain clip.
+    const QRegion beneath = *target.region - cover;
+    const auto drawBeneath = [&](const QRegion& part) {
+        painter.save();
+        painter.setTransform(QTransform());
+        painter.setClipRegion(part, Qt::IntersectClip);
+        painter.setTransform(toDevice);
+        painter.setOpacity(opacity);
+        object.paintContent(painter);
+        const Target under{painter, &part, target.stageToDevice, target.highQuality};
+        for (size_t i = 0; i < coverer; ++i) draw(under, *children[i], toDevice, opacity);
+        painter.restore();
+    };
+    if (beneath.rectCount() > kRectsDrawnApart) {
+        drawBeneath(beneath);
+    } else {
+        for (const QRect& r : beneath) drawBeneath(QRegion(r));
+    }
+    for (size_t i = coverer; i < children.size(); ++i) draw(target, *children[i], toDevice, opacity);
 }
 
 void Renderer::drawCached(const Target& target, DisplayObject& object, const QTransform& toDevice,
@@ -191,12 +240,14 @@ void Renderer::redrawCache(DisplayObject& object, const QTransform& linear, cons
         const QTransform into =
             linear * QTransform::fromTranslate(-cache.bounds.left(), -cache.bounds.top());
         const QTransform stageInto = object.globalTransform().inverted() * into;
+        // Where the content is opaque the old pixels are painted over anyway.
+        const QRect cover = opaqueCover(object, into, stageInto);
         for (const QRegion& stripe : stripes(*part)) {
             p.setTransform(QTransform());
             p.setOpacity(1.0);
             p.setClipRegion(stripe);
             p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.fillRect(stripe.boundingRect(), Qt::transparent);
+            for (const QRect& r : stripe - cover) p.fillRect(r, Qt::transparent);
             p.setCompositionMode(QPainter::CompositionMode_SourceOver);
             drawSubtree({p, &stripe, stageInto, true}, object, into, 1.0);
         }

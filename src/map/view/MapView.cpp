@@ -272,7 +272,12 @@ void MapView::paintContent(QPainter& painter) const {
         painter.fillRect(contentBounds(), QColor(0xE6, 0xE4, 0xE0));
         return;
     }
-    tiles_.paint(painter, camera_, zoomTween_ != 0);
+    const bool gliding = zoomTween_ != 0;
+    tiles_.paint(painter, camera_, gliding);
+    // The overlays are drawn next, with this painter state (the renderer
+    // restores it after the view): while gliding, their art changes size every
+    // frame and is scaled from its last picture rather than rasterised anew.
+    if (gliding) painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     Runtime* rt = Runtime::currentOrNull();
     if (!tiles_.copiesPending() || copiesRepaint_ || !rt) return;
     auto* self = const_cast<MapView*>(this);

@@ -99,6 +99,8 @@ public:
     QRectF localBounds() const override { return contentBounds(); }
     QRectF contentBounds() const override { return {QPointF(0, 0), camera_.size}; }
     void paintContent(QPainter& painter) const override;
+    // Tiles, stand-ins or the background: every pixel of the view, always.
+    QRectF opaqueArea() const override { return contentBounds(); }
     bool hitTestContent(QPointF local) const override { return contentBounds().contains(local); }
 
 private:

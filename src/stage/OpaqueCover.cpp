@@ -1,0 +1,51 @@
+#include "stage/OpaqueCover.h"
+
+#include <QPainterPath>
+#include <cmath>
+
+#include "stage/DisplayContainer.h"
+
+namespace {
+bool axisAligned(const QTransform& t) {
+    return t.type() <= QTransform::TxScale && t.m11() > 0 && t.m22() > 0;
+}
+
+// The whole device pixels inside `r`.
+QRect inner(const QRectF& r) {
+    const int left = int(std::ceil(r.left())), top = int(std::ceil(r.top()));
+    const int right = int(std::floor(r.right())), bottom = int(std::floor(r.bottom()));
+    if (right <= left || bottom <= top) return {};
+    return {left, top, right - left, bottom - top};
+}
+
+qint64 area(const QRect& r) {
+    return r.isEmpty() ? 0 : qint64(r.width()) * r.height();
+}
+
+// What a mask lets through, if it is a plain rectangle on the device.
+QRect maskWindow(const DisplayObject& mask, const QTransform& stageToDevice) {
+    const QPainterPath path = mask.maskPath();
+    QPainterPath box;
+    box.addRect(path.boundingRect());
+    const QTransform toDevice = mask.globalTransform() * stageToDevice;
+    if (path != box || !axisAligned(toDevice)) return {};
+    return inner(toDevice.mapRect(path.boundingRect()));
+}
+}  // namespace
+
+QRect opaqueCover(const DisplayObject& object, const QTransform& toDevice,
+                  const QTransform& stageToDevice) {
+    if (!object.visible() || object.isMask() || object.alpha() < 1.0 || !axisAligned(toDevice))
+        return {};
+    QRect best;
+    if (const QRectF own = object.opaqueArea(); !own.isEmpty()) best = inner(toDevice.mapRect(own));
+    if (const auto* c = dynamic_cast<const DisplayContainer*>(&object)) {
+        for (const DisplayObject* child : c->children()) {
+            if (child->cacheAsBitmap()) continue;
+            const QRect r = opaqueCover(*child, child->transform() * toDevice, stageToDevice);
+            if (area(r) > area(best)) best = r;
+        }
+    }
+    if (const DisplayObject* mask = object.mask()) best &= maskWindow(*mask, stageToDevice);
+    return best;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Where a subtree paints nothing but fully opaque pixels, so that what lies
+// beneath there need not be drawn: a map covering a screen's background is
+// the case that pays, some two thirds of a large screen in every frame of a
+// glide. One rectangle, the largest found, and conservative: rounded inward
+// to whole device pixels, empty under rotation, partial opacity, a mask that
+// is not a plain rectangle, or a cached descendant (drawn from an image whose
+// pixels nobody vouches for).
+#include <QRect>
+#include <QTransform>
+
+class DisplayObject;
+
+// `toDevice`: the object's local units to the device; `stageToDevice`: the
+// stage's, for masks, which are placed on the stage.
+QRect opaqueCover(const DisplayObject& object, const QTransform& toDevice,
+                  const QTransform& stageToDevice);
