@@ -99,6 +99,32 @@ TEST_F(ArtDirectories, ANewDirectoryNeverShowsTheOldDirectorysPictures) {
     }
 }
 
+// Art that changes size every frame (over a gliding map) is drawn without
+// smooth transforms: scaled from the picture made last, not rasterised at
+// every size; with smooth transforms back, the exact size is rasterised.
+TEST_F(ArtDirectories, WithoutSmoothTransformsArtIsScaledFromItsLastPicture) {
+    ArtLibrary::setDirectory(red.path());
+    auto art = ArtLibrary::create("Swatch");
+    stage().addChild(art.get());
+    const ArtImageCache& images = runtime.art().images();
+    render(stage(), QSize(480, 800));
+    ASSERT_EQ(images.size(), 1);
+    stage().setQuality(Stage::Quality::Low);
+    for (double scale : {1.2, 1.5, 1.9}) {
+        art->setScaleX(scale);
+        art->setScaleY(scale);
+        const QImage shown = render(stage(), QSize(480, 800));
+        EXPECT_EQ(images.size(), 1) << "rasterised again at " << scale;
+        // The whole scaled swatch is covered, and nothing beyond it.
+        EXPECT_EQ(shown.pixelColor(int(47 * scale), int(79 * scale)), QColor(Qt::red)) << scale;
+        EXPECT_EQ(shown.pixelColor(int(49 * scale) + 1, 10), QColor(Qt::black)) << scale;
+    }
+    stage().setQuality(Stage::Quality::High);
+    render(stage(), QSize(480, 800));
+    EXPECT_EQ(images.size(), 2);
+    stage().removeChild(art.get());
+}
+
 TEST(FreshRuntime, StartsWithNoArtNoPicturesAndNoCounts) {
     {
         Runtime first;
