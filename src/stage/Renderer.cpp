@@ -1,6 +1,7 @@
 #include "stage/Renderer.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <cmath>
 #include <vector>
 
@@ -46,6 +47,15 @@ std::vector<QRegion> stripes(const QRegion& region) {
         if (!stripe.isEmpty()) out.push_back(stripe);
     }
     return out;
+}
+
+// The device pixels whose centres lie inside `r`, as an aliased fill takes them.
+QRect pixelsWithCentresIn(const QRectF& r) {
+    if (r.isEmpty()) return {};
+    const int left = int(std::ceil(r.left() - 0.5)), top = int(std::ceil(r.top() - 0.5));
+    const int right = int(std::floor(r.right() - 0.5)), bottom = int(std::floor(r.bottom() - 0.5));
+    if (right < left || bottom < top) return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 bool sameLinear(const QTransform& a, const QTransform& b) {
@@ -126,7 +136,18 @@ void Renderer::draw(const Target& target, DisplayObject& object, const QTransfor
     if (DisplayObject* mask = object.mask()) {
         painter.setTransform(QTransform());
         const QTransform maskToDevice = mask->globalTransform() * target.stageToDevice;
-        painter.setClipPath(maskToDevice.map(mask->maskPath()), Qt::IntersectClip);
+        const QPainterPath path = maskToDevice.map(mask->maskPath());
+        // A path clip sends every fill beneath it down the raster engine's slow
+        // path. Where the stripe's pixels lie wholly inside the mask (all of a
+        // rectangular one, the straight middle of a rounded one) a rectangle
+        // clips them the same.
+        const QRect pixels = target.region ? pixelsWithCentresIn(QRectF(target.region->boundingRect()) &
+                                                                 path.boundingRect())
+                                           : QRect();
+        if (!pixels.isEmpty() && path.contains(QRectF(pixels).adjusted(0.5, 0.5, -0.5, -0.5)))
+            painter.setClipRect(pixels, Qt::IntersectClip);
+        else
+            painter.setClipPath(path, Qt::IntersectClip);
     }
     if (object.cacheAsBitmap()) {
         drawCached(target, object, toDevice, a);

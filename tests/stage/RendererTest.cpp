@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <string>
+#include <tuple>
 
 #include "StageFixture.h"
 #include "stage/Renderer.h"
@@ -118,3 +122,76 @@ TEST_F(StageTest, PreparingAnObjectOffStageBuildsTheCacheItWillBeShownWith) {
     EXPECT_EQ(Renderer::cacheRedrawCount(), 0);
     EXPECT_EQ(shown.pixelColor(50, 50), QColor(Qt::blue));
 }
+
+namespace {
+struct MaskCase {
+    const char* name;
+    QPainterPath (*outline)();
+};
+const MaskCase kMaskCases[] = {
+    {"FractionalRectangle",
+     [] {
+         QPainterPath p;
+         p.addRect(QRectF(40.3, 100.7, 300.5, 500.2));
+         return p;
+     }},
+    {"RoundedRectangle",
+     [] {
+         QPainterPath p;
+         p.addRoundedRect(QRectF(20, 60, 420, 650), 40, 40);
+         return p;
+     }},
+    {"Circle",
+     [] {
+         QPainterPath p;
+         p.addEllipse(QPointF(240, 400), 200, 200);
+         return p;
+     }},
+};
+class MaskShapeTest : public StageTest,
+                      public ::testing::WithParamInterface<std::tuple<MaskCase, QSize>> {};
+}  // namespace
+
+// Painted in stripes, a mask is a plain rectangle where the stripe lies
+// inside it and its outline elsewhere: either way nothing shows outside it
+// and everything inside, a pixel's rounding at the outline aside.
+TEST_P(MaskShapeTest, EveryStripeShowsTheContentExactlyInsideTheMask) {
+    const auto& [c, device] = GetParam();
+    Square content(0, 0, 480, 800, Qt::green);
+    Shape mask;
+    mask.beginFill(Qt::black);
+    mask.drawPath(c.outline());
+    mask.endFill();
+    stage().addChild(&content);
+    stage().addChild(&mask);
+    content.setMask(&mask);
+    const QImage img = render(stage(), device);
+    const QPainterPath outline =
+        QTransform::fromScale(device.width() / 480.0, device.height() / 800.0).map(c.outline());
+    int wrong = 0;
+    const int step = std::max(3, device.width() / 160);
+    for (int y = 0; y < device.height(); y += step)
+        for (int x = 0; x < device.width(); x += step) {
+            const QPointF centre(x + 0.5, y + 0.5);
+            const bool inside = outline.contains(centre);
+            const bool nearEdge =
+                inside != outline.contains(centre + QPointF(1.5, 0)) ||
+                inside != outline.contains(centre - QPointF(1.5, 0)) ||
+                inside != outline.contains(centre + QPointF(0, 1.5)) ||
+                inside != outline.contains(centre - QPointF(0, 1.5));
+            if (nearEdge) continue;
+            const bool green = img.pixelColor(x, y) == QColor(Qt::green);
+            if (green != inside) ++wrong;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Masks, MaskShapeTest,
+    ::testing::Combine(::testing::ValuesIn(kMaskCases),
+                       ::testing::Values(QSize(480, 800), QSize(1080, 1920), QSize(333, 517))),
+    [](const auto& testInfo) {
+        const QSize d = std::get<1>(testInfo.param);
+        return std::string(std::get<0>(testInfo.param).name) + "At" + std::to_string(d.width()) +
+               "x" + std::to_string(d.height());
+    });
