@@ -79,8 +79,8 @@ void BenchApp::prepare(DisplayObject& object) {
     Renderer::prepare(object, runtime_->stage(), QSizeF(device_.size()));
 }
 
-void BenchApp::prepare(ListPicker& picker) {
-    picker.prepare(QSizeF(device_.size()));
+void BenchApp::prepareListPicker() {
+    manager().options().prepareListPicker(QSizeF(device_.size()));
 }
 
 void BenchApp::render() {

@@ -71,7 +71,8 @@ public:
     int cacheRedraws() const { return cacheRedraws_; }
     // Builds what drawing `object` at the bench's device size needs, showing nothing.
     void prepare(DisplayObject& object);
-    void prepare(ListPicker& picker);
+    // As the shell does last while idle: the list picker's images.
+    void prepareListPicker();
 
 private:
     void render();

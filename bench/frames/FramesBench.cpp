@@ -139,8 +139,8 @@ void passSplash(BenchApp& app) {
              &app.manager().credits(), &app.manager().check(),
              &app.manager().check().confirmDialog()})
         app.prepare(*screen);
-    // The pickers share one backdrop image.
-    app.prepare(app.manager().options().listPicker());
+    // The pickers share one backdrop image; the radius list is drawn too.
+    app.prepareListPicker();
     app.settle(500);
     app.tap(&app.manager().splash());
     app.settle(3000);

@@ -199,9 +199,9 @@ int main(int argc, char** argv) {
     warmer.setInterval(30);
     QObject::connect(&warmer, &QTimer::timeout, [&] {
         if (toWarm.empty()) {
-            // Last, the list pickers' backdrop, one image for all of them.
-            if (torvel)
-                torvel->dialogManager().options().listPicker().prepare(QSizeF(window.size()));
+            // Last, the list pickers' backdrop, one image for all of them, and
+            // the radius list.
+            if (torvel) torvel->dialogManager().options().prepareListPicker(QSizeF(window.size()));
             warmer.stop();
             return;
         }

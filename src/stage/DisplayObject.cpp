@@ -193,21 +193,31 @@ void DisplayObject::willChange() {
     if (changeNotedIn_) {
         // Someone may have called repainted() without painting the changes.
         changeNotedIn_->askForPaint();
+        // A cache drawn whole since the change was noted shows the object as
+        // it is now, which no mark has covered yet.
+        for (const DisplayObject* p = parent_; p; p = p->parent_) {
+            if (p->cacheAsBitmap_ && p->cache_.drawnAt >= notedAt_) {
+                markArea();
+                break;
+            }
+        }
+        notedAt_ = changeNotedIn_->countChange();
         return;
     }
     if (Stage* s = markArea()) {
         changeNotedIn_ = s;
-        s->noteChange(this);
+        notedAt_ = s->noteChange(this);
     }
 }
 
-Stage* DisplayObject::markArea() {
+Stage* DisplayObject::markArea(quint64 since) {
     const DisplayObject* top = this;
     while (top->parent_) top = top->parent_;
     // Only the stage is its own top and on the stage at once.
     Stage* stage = top->onStage_ ? static_cast<Stage*>(const_cast<DisplayObject*>(top)) : nullptr;
     if (!stage) {
-        for (DisplayObject* p = parent_; p; p = p->parent_) p->cache_.dirty = true;
+        for (DisplayObject* p = parent_; p; p = p->parent_)
+            if (p->cache_.drawnAt < since) p->cache_.dirty = true;
         return nullptr;
     }
     if (!visible_ || alpha_ <= 0) return stage;
@@ -222,7 +232,7 @@ Stage* DisplayObject::markArea() {
         }
         // A cache holds its content unmasked and opaque: the mask and the
         // opacity apply when it is drawn into its parent.
-        if (p->cacheAsBitmap_) p->cache_.changed.push_back(area);
+        if (p->cacheAsBitmap_ && p->cache_.drawnAt < since) p->cache_.changed.push_back(area);
         if (!p->visible_ || p->alpha_ <= 0) break;
         if (p->mask_) area = area.intersected(p->mask_->boundsIn(p));
         area = p->transform().mapRect(area);

@@ -14,6 +14,7 @@
 #include <QRectF>
 #include <QString>
 #include <QTransform>
+#include <limits>
 #include <vector>
 
 #include "stage/EventDispatcher.h"
@@ -109,6 +110,7 @@ public:
         QTransform deviceScale;
         QRectF bounds;
         bool dirty = true;
+        quint64 drawnAt = 0;  // the stage's change count when last drawn whole
         // Areas of the image, in this object's units, whose content changed
         // since the image was drawn: redrawn alone when the image is next used.
         std::vector<QRectF> changed;
@@ -128,7 +130,9 @@ private:
     // up to the first hidden one, and on the stage; answers that stage, or null
     // off the stage, where the ancestors' caches are marked for a whole redraw
     // as nothing will look at the object's new area later.
-    Stage* markArea();
+    // `since`: the stage's change count when the change was noted; caches drawn
+    // whole after it already show it.
+    Stage* markArea(quint64 since = std::numeric_limits<quint64>::max());
 
     QString name_;
     double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, alpha_ = 1;
@@ -141,4 +145,5 @@ private:
     DisplayObject* maskedBy_ = nullptr;
     mutable BitmapCache cache_;
     Stage* changeNotedIn_ = nullptr;  // the stage that will mark the new area at its next paint
+    quint64 notedAt_ = 0;             // the stage's change count at the latest noted change
 };

@@ -275,6 +275,8 @@ void Renderer::redrawCache(DisplayObject& object, const QTransform& linear, cons
         return;
     }
     const QRect pixels = linear.mapRect(object.localBounds()).toAlignedRect() | atLeast;
+    // Drawn whole now: changes noted before this need not reach it again.
+    if (Runtime* rt = Runtime::currentOrNull()) cache.drawnAt = rt->stage().changeCount();
     cache.deviceScale = linear;
     cache.bounds = pixels;
     cache.image = QImage();

@@ -34,9 +34,10 @@ void Stage::askForPaint() {
     if (onRepaintNeeded) onRepaintNeeded();
 }
 
-void Stage::noteChange(DisplayObject* object) {
+quint64 Stage::noteChange(DisplayObject* object) {
     changedObjects_.push_back(object);
     askForPaint();
+    return countChange();
 }
 
 void Stage::dropChange(DisplayObject* object) {
@@ -50,7 +51,7 @@ QRegion Stage::takeChanges(const QTransform& stageToDevice, const QRect& device)
     objects.swap(changedObjects_);
     for (DisplayObject* o : objects) {
         o->changeNotedIn_ = nullptr;
-        o->markArea();
+        o->markArea(o->notedAt_);
     }
     QRegion region;
     if (wholeChanged_) {

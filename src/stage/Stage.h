@@ -77,9 +77,16 @@ public:
     // not one.
     static constexpr double kTapSlop = 6.0;
 
+    // How many changes were noted so far: the renderer stamps a cache drawn
+    // whole with it.
+    quint64 changeCount() const { return changeCount_; }
+
 private:
     friend class DisplayObject;
-    void noteChange(DisplayObject* object);
+    // Changes are counted: a cache drawn whole after an object's latest change
+    // needs nothing more from it (DisplayObject::markArea).
+    quint64 noteChange(DisplayObject* object);
+    quint64 countChange() { return ++changeCount_; }
     void dropChange(DisplayObject* object);
     void markChanged(const QRectF& area) { changed_.push_back(area); }
     void askForPaint();
@@ -96,6 +103,7 @@ private:
     std::vector<QRectF> changed_;
     // Objects whose area after the change is marked at the next takeChanges.
     std::vector<DisplayObject*> changedObjects_;
+    quint64 changeCount_ = 0;
     TextField* focus_ = nullptr;
     DisplayObject* pressTarget_ = nullptr;
     QPointF pressedAt_;

@@ -43,17 +43,36 @@ void ListPicker::build() {
     if (!opening_ && parent()) parent()->removeChild(this);
 }
 
-void ListPicker::prepare(QSizeF device) {
+void ListPicker::prepare(QSizeF device, const QStringList& rows) {
     // Open, it has been drawn already; not built, the backdrop has no size yet.
     if (!block_ || parent() || !isBuilt()) return;
+    Stage& stage = Runtime::current().stage();
     const double alpha = block_->alpha();
     const bool shown = block_->visible();
     block_->setAlpha(1);
     block_->setVisible(true);
-    Renderer::prepare(*block_, Runtime::current().stage(), device);
+    Renderer::prepare(*block_, stage, device);
     block_->setVisible(shown);
     block_->setAlpha(alpha);
     dialog_->prepare(device);
+    if (rows.isEmpty()) return;
+    // The rows take their final form (their mask, their places) only on the
+    // stage: the picker joins it hidden, is filled and drawn, and leaves. Its
+    // list keeps the rows, and the dialog the image of them.
+    const bool visible = this->visible();
+    setVisible(false);
+    preparing_ = true;
+    opening_ = true;
+    myContainer_->addChild(this);
+    opening_ = false;
+    dialog_->setItems(rows);
+    dialog_->setAlpha(1);
+    dialog_->setVisible(true);
+    Renderer::prepare(*dialog_, stage, device);
+    dialog_->setVisible(false);
+    myContainer_->removeChild(this);
+    preparing_ = false;
+    setVisible(visible);
 }
 
 void ListPicker::show(const QStringList& rows) {
@@ -75,6 +94,7 @@ void ListPicker::show(const QStringList& rows) {
 
 void ListPicker::doListRendered(Event& e) {
     e.stopImmediatePropagation();
+    if (preparing_) return;
     myContainer_->addChild(this);
     containerToHide_->setVisible(false);
     dialog_->setAlpha(1);

@@ -34,8 +34,10 @@ public:
     // Draws the backdrop's full-screen image and the dialog's frame for a
     // device of this size while the picker is closed (when the application is
     // idle), so that the first frame of the fade blits them instead of
-    // rasterising them.
-    void prepare(QSizeF device);
+    // rasterising them. With `rows`, the ones most likely opened first, the
+    // dialog is filled with them and drawn whole as well: their opening then
+    // blits it, as every later opening of the same rows does.
+    void prepare(QSizeF device, const QStringList& rows = {});
 
     ListDialog* dialog() const { return dialog_.get(); }
     DisplayObject* block() const { return block_; }
@@ -55,5 +57,6 @@ private:
     std::unique_ptr<ListDialog> dialog_;
     DisplayObject* block_;
     bool opening_ = false;
+    bool preparing_ = false;  // filled on the stage unseen: nothing opens
     quint64 keyListener_ = 0;
 };

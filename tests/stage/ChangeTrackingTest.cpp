@@ -215,3 +215,41 @@ TEST_F(StageTest, ACacheKeepsItsImageWhenItsContentShrinksAndGrowsToHoldBoth) {
     EXPECT_EQ(image.pixelColor(75, 25), QColor(Qt::lightGray));
     EXPECT_EQ(image.pixelColor(350, 25), QColor(Qt::blue));
 }
+
+// A cache drawn whole (prepared while idle) after a change needs nothing more
+// from that change, whether the changed object stays or leaves the stage
+// before the next paint; a change made after the drawing still reaches it.
+TEST_F(StageTest, ACacheDrawnWholeAfterAChangeIsLeftAloneButLaterChangesReachIt) {
+    struct Case {
+        const char* name;
+        bool offStageBeforePaint;
+        bool changedAgain;
+    };
+    for (const Case c : {Case{"Stays", false, false}, Case{"LeavesTheStage", true, false},
+                         Case{"StaysAndChangesAgain", false, true},
+                         Case{"LeavesAndChangesAgain", true, true}}) {
+        SCOPED_TRACE(c.name);
+        Scene scene(stage());  // its cache not drawn yet: preparing draws it whole
+        QImage image(480, 800, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        scene.dot.setPosition(150, 120);
+        Renderer::prepare(scene.screen, stage(), QSizeF(480, 800));
+        ASSERT_EQ(Renderer::cacheRedrawCount(), 1);
+        if (c.offStageBeforePaint) stage().removeChild(&scene.screen);
+        if (c.changedAgain) scene.dot.setPosition(200, 300);
+        paintChanges(stage(), image);
+        if (c.offStageBeforePaint) {
+            stage().addChild(&scene.screen);
+            paintChanges(stage(), image);
+        }
+        EXPECT_EQ(Renderer::cacheRedrawCount(), c.changedAgain ? 1 : 0);
+        const QPoint dot = c.changedAgain ? QPoint(205, 305) : QPoint(155, 125);
+        EXPECT_EQ(image.pixelColor(dot), QColor(Qt::blue));
+        EXPECT_EQ(image.pixelColor(25, 25), QColor(Qt::lightGray));
+        if (c.changedAgain) {
+            EXPECT_EQ(image.pixelColor(155, 125), QColor(Qt::lightGray));
+        }
+        stage().removeChild(&scene.screen);
+        stage().removeChild(&scene.square);
+    }
+}

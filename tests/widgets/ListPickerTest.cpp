@@ -518,6 +518,28 @@ TEST_F(ListPickerTest, OpenedAgainWithTheSameTextsDrawsFromTheImageItKept) {
     EXPECT_TRUE(renderStage(stage()) == again);
 }
 
+// Prepared with rows while idle, the picker stays closed and unheard; its
+// first opening with those rows blits the image drawn then, which looks as
+// the rows drawn afresh do.
+TEST_F(ListPickerTest, PreparedWithRowsItsFirstOpeningDrawsFromThePreparedImage) {
+    renderStage(stage());
+    picker.prepare(QSizeF(480, 800), rows(9));
+    EXPECT_FALSE(isOpen());
+    EXPECT_TRUE(screen.visible());
+    EXPECT_TRUE(heard.isEmpty());
+    EXPECT_FALSE(picker.block()->visible());
+    renderStage(stage());  // the window paints what the preparation changed
+
+    picker.show(rows(9));
+    EXPECT_TRUE(isOpen());
+    const QImage first = renderStage(stage());
+    EXPECT_EQ(Renderer::cacheRedrawCount(), 0);
+    picker.dialog()->setCacheAsBitmap(false);
+    EXPECT_TRUE(renderStage(stage()) == first);
+    tap(onRow(1));
+    EXPECT_EQ(chosen, QStringList{"Row 2"});
+}
+
 TEST_F(ListPickerTest, PreparingTheRowsTextAddsNoRowAndNoArtImage) {
     ArtImageCache& images = runtime.art().images();
     picker.prepare(QSizeF(960, 1600));

@@ -242,6 +242,10 @@ void Options::setOptionsVariables() {
     ZOOM_LEVEL_TO_USE = zoomLevelFor(SELECTED_RADIUS);
 }
 
+void Options::prepareListPicker(QSizeF device) {
+    listPicker_->prepare(device, radiusArray);
+}
+
 void Options::openList(ComboBox* combo, const QStringList& rows) {
     hasListPickingOpened = true;
     currentCombo = combo;

@@ -75,6 +75,9 @@ public:
     Button& testButton() const { return *test_btn; }
     Button& saveButton() const { return *save_btn; }
     ListPicker& listPicker() const { return *listPicker_; }
+    // While idle: the picker's images at this device size, with the radius
+    // list, the one opened most, drawn in full.
+    void prepareListPicker(QSizeF device);
     // Whether the settings file gave its row; when it did not, Save leaves it alone.
     bool storeReadable() const { return storeReadable_; }
 
