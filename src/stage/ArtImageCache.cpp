@@ -8,7 +8,35 @@
 
 namespace {
 constexpr int kMaxSide = 4096;
+constexpr int kInkBlock = 32;
 }  // namespace
+
+QRegion ArtImageCache::inkedBlocks(const QImage& image) {
+    const QRect whole = image.rect();
+    QRegion inked;
+    qint64 inkedPixels = 0;
+    for (int top = 0; top < image.height(); top += kInkBlock) {
+        const int rows = std::min(kInkBlock, image.height() - top);
+        for (int left = 0; left < image.width(); left += kInkBlock) {
+            const int columns = std::min(kInkBlock, image.width() - left);
+            bool ink = false;
+            for (int y = top; y < top + rows && !ink; ++y) {
+                const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y)) + left;
+                for (int x = 0; x < columns; ++x)
+                    if (qAlpha(line[x]) != 0) {
+                        ink = true;
+                        break;
+                    }
+            }
+            if (!ink) continue;
+            inked += QRect(left, top, columns, rows);
+            inkedPixels += qint64(columns) * rows;
+        }
+    }
+    // Mostly inked, one copy of it all costs less than many of its pieces.
+    if (inkedPixels * 10 > qint64(whole.width()) * whole.height() * 7) return whole;
+    return inked;
+}
 
 ArtImageCache::ArtImageCache(qint64 maxBytes)
     : images_(static_cast<qsizetype>(std::max<qint64>(1, maxBytes / 1024))) {}
@@ -29,32 +57,40 @@ void ArtImageCache::draw(QPainter& painter, const ArtPicture& picture, const QRe
     }
     const Key key{picture.source(), picture.part(), w, h};
     const QPair<QString, QString> which(key.source, key.part);
+    const QPoint at(int(std::round(device.left())), int(std::round(device.top())));
     // A copy shares the pixels: it stays valid whatever the cache drops.
-    QImage image;
-    if (const QImage* cached = images_.object(key)) {
-        image = *cached;
-    } else if (const QImage* near = painter.testRenderHint(QPainter::SmoothPixmapTransform)
-                                        ? nullptr
-                                        : images_.object(newest_.value(which))) {
-        const QImage scaled = *near;
+    Picture shown;
+    if (const Picture* cached = images_.object(key)) {
+        shown = *cached;
+    } else if (const Picture* near = painter.testRenderHint(QPainter::SmoothPixmapTransform)
+                                         ? nullptr
+                                         : images_.object(newest_.value(which))) {
+        const QImage scaled = near->image;
         painter.save();
         painter.setWorldTransform(QTransform());
-        painter.drawImage(QRectF(std::round(device.left()), std::round(device.top()), w, h), scaled);
+        painter.drawImage(QRect(at, QSize(w, h)), scaled);
         painter.restore();
         return;
     } else {
-        image = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter p(&image);
+        shown.image = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+        shown.image.fill(Qt::transparent);
+        QPainter p(&shown.image);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         renderer.render(&p, QRectF(0, 0, w, h));
         p.end();
-        images_.insert(key, new QImage(image), cost);
+        shown.inked = inkedBlocks(shown.image);
+        images_.insert(key, new Picture(shown), cost);
         newest_.insert(which, key);
     }
     painter.save();
     painter.setWorldTransform(QTransform());
-    painter.drawImage(QPointF(std::round(device.left()), std::round(device.top())), image);
+    // A draw costs some thousands of instructions even when clipped away, and
+    // a stripe of a frame meets few of a sparse picture's pieces.
+    const QRect clip = painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect() : QRect();
+    for (const QRect& r : shown.inked) {
+        const QRect placed = r.translated(at);
+        if (clip.isNull() || clip.intersects(placed)) painter.drawImage(placed.topLeft(), shown.image, r);
+    }
     painter.restore();
 }

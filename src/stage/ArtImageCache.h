@@ -9,6 +9,7 @@
 #include <QCache>
 #include <QHash>
 #include <QPair>
+#include <QRegion>
 #include <QImage>
 #include <QString>
 
@@ -44,7 +45,15 @@ public:
     };
 
 private:
-    QCache<Key, QImage> images_;  // cost in kilobytes
+    // A rasterised part, and where it has any ink: a frame around a screen's
+    // map is mostly a transparent hole, which need not be blended every frame.
+    struct Picture {
+        QImage image;
+        QRegion inked;  // in the image's pixels; the whole image when mostly inked
+    };
+    static QRegion inkedBlocks(const QImage& image);
+
+    QCache<Key, Picture> images_;  // cost in kilobytes
     // The key of each picture's last rasterisation (width and height included).
     QHash<QPair<QString, QString>, Key> newest_;
 };

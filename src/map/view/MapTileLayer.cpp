@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "map/geometry/WebMercator.h"
 #include "map/tiles/TileSource.h"
 
 namespace {
@@ -91,7 +92,25 @@ void MapTileLayer::paint(QPainter& painter, const MapCamera& camera, bool glidin
         deferredCopies_ = 0;
         paintedAt_ = now;
     }
+    const QTransform device = painter.worldTransform();
+    const double tilePixel = camera.worldUnits() / (1 << tileLevel(camera.zoom)) / WebMercator::kTileSize;
+    const bool halvable = gliding && device.type() <= QTransform::TxScale &&
+                          tilePixel * device.m11() >= kHalvedFromDevicePixels &&
+                          tilePixel * device.m22() >= kHalvedFromDevicePixels &&
+                          painter.opacity() >= 1.0 &&
+                          painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+    if (!halvable) {
+        drawTiles(painter, camera, gliding);
+        return;
+    }
+    QRect area = device.mapRect(box).toAlignedRect();
+    if (painter.hasClipping())
+        area &= device.mapRect(painter.clipBoundingRect()).toAlignedRect();
+    halved_.paint(painter, area, [&](QPainter& half) { drawTiles(half, camera, true); });
+}
 
+void MapTileLayer::drawTiles(QPainter& painter, const MapCamera& camera, bool gliding) const {
+    const QRectF box(QPointF(0, 0), camera.size);
     const int level = tileLevel(camera.zoom);
     const TileRange range = camera.tiles(level);
     const int n = 1 << level;

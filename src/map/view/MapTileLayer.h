@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "map/geometry/TileKey.h"
+#include "map/view/HalvedPaint.h"
 #include "map/view/MapCamera.h"
 #include "map/view/ScaledTiles.h"
 #include "map/view/TileCache.h"
@@ -60,6 +61,7 @@ public:
 
 private:
     void answered(const TileKey& key, const QImage* image);
+    void drawTiles(QPainter& painter, const MapCamera& camera, bool gliding) const;
 
     // `blitSize`: the device size of a tile while the zoom holds still; empty
     // while it glides. Answers where it drew, which a copy may overshoot.
@@ -78,6 +80,10 @@ private:
 
     mutable TileCache tiles_{kDefaultTileLimit};
     mutable ScaledTiles scaled_;
+    // A glide whose tile pixels already span this many device pixels or more
+    // (a phone's screen) is drawn at half resolution and doubled.
+    static constexpr double kHalvedFromDevicePixels = 1.5;
+    mutable HalvedPaint halved_;
     // Scaled copies made in the frame being drawn; past a few, tiles are drawn scaled.
     static constexpr int kCopiesPerFrame = 1;
     mutable int copiesThisFrame_ = 0;

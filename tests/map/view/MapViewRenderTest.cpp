@@ -158,6 +158,51 @@ TEST_F(MapViewRenderTest, AtPhoneResolutionTilesMeetWithoutSeams) {
     }
 }
 
+// A glide on a phone's screen is drawn at half resolution and doubled: every
+// pixel away from a tile's edge still shows its tile, with no seam between.
+TEST_F(MapViewRenderTest, AGlidingFrameAtPhoneResolutionShowsEachTileWithoutSeams) {
+    readyAt(12);
+    ASSERT_TRUE(map.setContinuousZoom(true));
+    ASSERT_TRUE(map.zoomBy(1, true));
+    source.answerAll();
+    const QSize device(1080, 1920);
+    const double sx = device.width() / 480.0, sy = device.height() / 800.0;
+    for (qint64 ms : {48, 160, 256}) {
+        SCOPED_TRACE(ms);
+        scheduler().advance(16);
+        while (scheduler().now() % 1000 < ms) scheduler().advance(16);
+        source.answerAll();
+        ASSERT_NE(map.displayZoom(), 12.0);
+        ASSERT_NE(map.displayZoom(), 13.0);
+        const QImage image = renderAt(device);
+        const int level = map.tileLevel(map.displayZoom());
+        const double tileUnits = std::exp2(map.displayZoom() - level) * 256;
+        int checked = 0;
+        for (double ly = 4; ly < kHeight - 4; ly += 7) {
+            for (double lx = 4; lx < kWidth - 4; lx += 7) {
+                const QPointF local(lx, ly);
+                const QPointF world = WebMercator::toWorldPixel(map.center(), level) +
+                                      (local - viewCentre()) * (256 / tileUnits);
+                // Three device pixels clear of a tile's edge.
+                const double inX = std::fmod(world.x(), 256), inY = std::fmod(world.y(), 256);
+                const double marginX = 3 / sx * 256 / tileUnits, marginY = 3 / sy * 256 / tileUnits;
+                if (inX < marginX || inX > 256 - marginX || inY < marginY || inY > 256 - marginY)
+                    continue;
+                const TileKey key{level, int(world.x() / 256), int(world.y() / 256)};
+                const QPointF d(onStage(local).x() * sx, onStage(local).y() * sy);
+                ASSERT_EQ(image.pixel(d.toPoint()) | 0xFF000000u, colourOf(key))
+                    << "at " << lx << "," << ly;
+                ++checked;
+            }
+        }
+        EXPECT_GT(checked, 1000);
+        const QRgb background = qRgb(0xE6, 0xE4, 0xE0);
+        const int row = int((kTop + kHeight / 2) * sy);
+        for (int x = 0; x < device.width(); ++x)
+            ASSERT_NE(image.pixel(x, row) | 0xFF000000u, background) << "seam at x " << x;
+    }
+}
+
 TEST_F(MapViewRenderTest, TilesWaitingForTheirCopiesLookAsTheCopiesAndTheViewRestsOnceAllAreMade) {
     readyAt(12);
     // A frame makes one smooth copy; the other tiles are drawn as during a

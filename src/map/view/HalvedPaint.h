@@ -1,0 +1,24 @@
+#pragma once
+// Paints at half the device's resolution and doubles the result into the
+// device: a gliding map's tiles, which a phone's screen shows at two device
+// pixels or more a tile pixel already, so that nearest-pixel scaling at full
+// size (some seven plain copies' worth a pixel) drops to a quarter of that
+// and an exact doubling, about one copy's worth. The doubled picture goes
+// through the painter, which keeps its clip, whatever shape it has.
+#include <QImage>
+#include <QRect>
+#include <functional>
+
+class QPainter;
+
+class HalvedPaint {
+public:
+    // Draws what `paint` draws (with the painter it is given, whose world
+    // transform is the caller's mapped to the half-size image) over `area`
+    // (device pixels) of `painter`, which must draw opaquely there: the
+    // doubled picture replaces what lay beneath.
+    void paint(QPainter& painter, const QRect& area, const std::function<void(QPainter&)>& paint);
+
+private:
+    QImage half_, doubled_;  // kept between frames: a glide paints one every frame
+};
