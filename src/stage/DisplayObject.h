@@ -81,6 +81,9 @@ public:
     // The own drawing, in local coordinates.
     virtual QRectF contentBounds() const { return {}; }
     virtual void paintContent(QPainter&) const {}
+    // Whether the last paintContent() drew the children too, so the renderer
+    // must not (see Renderer::drawChildren).
+    virtual bool drewItsChildren() const { return false; }
     // Where paintContent() leaves no pixel less than fully opaque, in local
     // units: what lies beneath there is not drawn. Empty unless it is sure.
     virtual QRectF opaqueArea() const { return {}; }

@@ -109,6 +109,16 @@ void Renderer::prepare(DisplayObject& object, Stage& stage, QSizeF device) {
     draw({painter, nullptr, fit, high}, object, parentToDevice, 1.0);
 }
 
+void Renderer::drawChildren(QPainter& painter, DisplayContainer& container) {
+    const QTransform toDevice = painter.worldTransform();
+    const QTransform stageToDevice = container.globalTransform().inverted() * toDevice;
+    const Target target{painter, nullptr, stageToDevice, true};
+    for (DisplayObject* child : container.children()) {
+        draw(target, *child, toDevice, 1.0);
+        painter.setWorldTransform(toDevice);
+    }
+}
+
 namespace {
 // Where an object draws on the device, cheaply for a cache that is up to date.
 QRect deviceBox(const DisplayObject& object, const QTransform& toDevice) {
@@ -187,6 +197,7 @@ void Renderer::drawSubtree(const Target& target, DisplayObject& object, const QT
         painter.setTransform(toDevice);
         painter.setOpacity(opacity);
         object.paintContent(painter);
+        if (object.drewItsChildren()) return;
         for (DisplayObject* child : children) draw(target, *child, toDevice, opacity);
         return;
     }
@@ -202,7 +213,8 @@ void Renderer::drawSubtree(const Target& target, DisplayObject& object, const QT
         painter.setOpacity(opacity);
         object.paintContent(painter);
         const Target under{painter, &part, target.stageToDevice, target.highQuality};
-        for (size_t i = 0; i < coverer; ++i) draw(under, *children[i], toDevice, opacity);
+        if (!object.drewItsChildren())
+            for (size_t i = 0; i < coverer; ++i) draw(under, *children[i], toDevice, opacity);
         painter.restore();
     };
     if (beneath.rectCount() > kRectsDrawnApart) {

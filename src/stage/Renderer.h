@@ -13,6 +13,7 @@
 class QPainter;
 class Stage;
 class DisplayObject;
+class DisplayContainer;
 
 class Renderer {
 public:
@@ -25,6 +26,11 @@ public:
     // device size needs, without showing anything: done while idle, it spares
     // the first frame that shows the object the cost of rasterising it.
     static void prepare(DisplayObject& object, Stage& stage, QSizeF device);
+    // Draws `container`'s children as a render does, onto `painter`, whose
+    // world transform maps the container's units onto its device: for an
+    // object whose paintContent() draws its children into a picture of its
+    // own (a gliding map at half resolution) and says so (drewItsChildren()).
+    static void drawChildren(QPainter& painter, DisplayContainer& container);
     // Cache images redrawn during the last render or prepare (tests, benchmarks),
     // counted in the current Runtime's RenderCounters.
     static int cacheRedrawCount();

@@ -81,9 +81,10 @@ bool MapTileLayer::isShown(const TileKey& key, const MapCamera& camera) const {
     return false;
 }
 
-void MapTileLayer::paint(QPainter& painter, const MapCamera& camera, bool gliding) const {
+bool MapTileLayer::paint(QPainter& painter, const MapCamera& camera, bool gliding,
+                         const std::function<void(QPainter&)>& over) const {
     const QRectF box(QPointF(0, 0), camera.size);
-    if (box.isEmpty()) return;
+    if (box.isEmpty()) return false;
     // A paint in stripes calls in once a stripe: the copies' budget and their
     // ageing go by frame, and one frame is one moment of the clock.
     if (const qint64 now = now_(); now != paintedAt_) {
@@ -101,12 +102,19 @@ void MapTileLayer::paint(QPainter& painter, const MapCamera& camera, bool glidin
                           painter.compositionMode() == QPainter::CompositionMode_SourceOver;
     if (!halvable) {
         drawTiles(painter, camera, gliding);
-        return;
+        return false;
     }
     QRect area = device.mapRect(box).toAlignedRect();
     if (painter.hasClipping())
         area &= device.mapRect(painter.clipBoundingRect()).toAlignedRect();
-    halved_.paint(painter, area, [&](QPainter& half) { drawTiles(half, camera, true); });
+    halved_.paint(painter, area, [&](QPainter& half) {
+        drawTiles(half, camera, true);
+        if (!over) return;
+        // Art over a gliding map is scaled from its last picture, not rasterised.
+        half.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        over(half);
+    });
+    return bool(over);
 }
 
 void MapTileLayer::drawTiles(QPainter& painter, const MapCamera& camera, bool gliding) const {

@@ -49,7 +49,10 @@ public:
 
     // `gliding`: the zoom animates, so every frame has a new tile size and
     // scaled copies are not worth keeping.
-    void paint(QPainter& painter, const MapCamera& camera, bool gliding) const;
+    // `over`, if given, is drawn after the tiles into the same picture when the
+    // glide is drawn at half resolution; answers whether it was.
+    bool paint(QPainter& painter, const MapCamera& camera, bool gliding,
+               const std::function<void(QPainter&)>& over = {}) const;
     // Tiles of the last paint drawn roughly while their smooth copies wait for
     // a later frame: the view must paint again.
     bool copiesPending() const { return deferredCopies_ > 0; }

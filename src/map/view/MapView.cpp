@@ -9,6 +9,7 @@
 #include "map/tiles/TileSource.h"
 #include "map/view/MapOverlay.h"
 #include "stage/InputEvents.h"
+#include "stage/Renderer.h"
 #include "stage/Runtime.h"
 
 const QString MapView::READY = QStringLiteral("mapReady");
@@ -267,20 +268,24 @@ void MapView::endPress() {
 // ---- drawing
 
 void MapView::paintContent(QPainter& painter) const {
+    childrenDrawn_ = false;
     if (contentBounds().isEmpty()) return;
     if (!started_) {
         painter.fillRect(contentBounds(), QColor(0xE6, 0xE4, 0xE0));
         return;
     }
     const bool gliding = zoomTween_ != 0;
-    tiles_.paint(painter, camera_, gliding);
-    // The overlays are drawn next, with this painter state (the renderer
-    // restores it after the view): while gliding, their art changes size every
-    // frame and is scaled from its last picture rather than rasterised anew.
+    auto* self = const_cast<MapView*>(this);
+    // A glide drawn at half resolution takes the overlays into its picture:
+    // they would otherwise be scaled at full size every frame over it.
+    childrenDrawn_ = tiles_.paint(painter, camera_, gliding,
+                                  [self](QPainter& half) { Renderer::drawChildren(half, *self); });
+    // Otherwise the overlays are drawn next, with this painter state (the
+    // renderer restores it after the view): while gliding, their art changes
+    // size every frame and is scaled from its last picture, not rasterised anew.
     if (gliding) painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     Runtime* rt = Runtime::currentOrNull();
     if (!tiles_.copiesPending() || copiesRepaint_ || !rt) return;
-    auto* self = const_cast<MapView*>(this);
     copiesRepaint_ = rt->scheduler().schedule(0, [self] {
         self->copiesRepaint_ = 0;
         self->invalidateContent();

@@ -99,6 +99,7 @@ public:
     QRectF localBounds() const override { return contentBounds(); }
     QRectF contentBounds() const override { return {QPointF(0, 0), camera_.size}; }
     void paintContent(QPainter& painter) const override;
+    bool drewItsChildren() const override { return childrenDrawn_; }
     // Tiles, stand-ins or the background: every pixel of the view, always.
     QRectF opaqueArea() const override { return contentBounds(); }
     bool hitTestContent(QPointF local) const override { return contentBounds().contains(local); }
@@ -130,6 +131,7 @@ private:
     Animator::TweenId zoomTween_ = 0;
     // The next frame's repaint while smooth tile copies are still to be made.
     mutable Scheduler::TaskId copiesRepaint_ = 0;
+    mutable bool childrenDrawn_ = false;  // by the last paint, into a halved glide
 
     MapTileLayer tiles_;
     Shape clip_;

@@ -3,6 +3,7 @@
 // the next level up or down while a zoom level loads.
 #include <gtest/gtest.h>
 
+#include <QLineF>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -162,6 +163,13 @@ TEST_F(MapViewRenderTest, AtPhoneResolutionTilesMeetWithoutSeams) {
 // pixel away from a tile's edge still shows its tile, with no seam between.
 TEST_F(MapViewRenderTest, AGlidingFrameAtPhoneResolutionShowsEachTileWithoutSeams) {
     readyAt(12);
+    // An overlay comes into the halved picture too, at its place.
+    DotLook look;
+    look.fillColor = Qt::black;
+    look.strokeColor = Qt::black;
+    look.radius = 12;
+    MapMarker dot(map.center(), look);
+    map.addOverlay(&dot);
     ASSERT_TRUE(map.setContinuousZoom(true));
     ASSERT_TRUE(map.zoomBy(1, true));
     source.answerAll();
@@ -181,6 +189,7 @@ TEST_F(MapViewRenderTest, AGlidingFrameAtPhoneResolutionShowsEachTileWithoutSeam
         for (double ly = 4; ly < kHeight - 4; ly += 7) {
             for (double lx = 4; lx < kWidth - 4; lx += 7) {
                 const QPointF local(lx, ly);
+                if (QLineF(local, viewCentre()).length() < 20) continue;  // the dot
                 const QPointF world = WebMercator::toWorldPixel(map.center(), level) +
                                       (local - viewCentre()) * (256 / tileUnits);
                 // Three device pixels clear of a tile's edge.
@@ -196,6 +205,8 @@ TEST_F(MapViewRenderTest, AGlidingFrameAtPhoneResolutionShowsEachTileWithoutSeam
             }
         }
         EXPECT_GT(checked, 1000);
+        const QPointF centre(onStage(viewCentre()).x() * sx, onStage(viewCentre()).y() * sy);
+        EXPECT_EQ(image.pixel(centre.toPoint()) | 0xFF000000u, qRgb(0, 0, 0)) << "the dot";
         const QRgb background = qRgb(0xE6, 0xE4, 0xE0);
         const int row = int((kTop + kHeight / 2) * sy);
         for (int x = 0; x < device.width(); ++x)
