@@ -28,6 +28,49 @@ void doubleInto(QImage& to, const QImage& from) {
 }
 }  // namespace
 
+bool HalvedPaint::doubleOnto(QPainter& painter, const QRect& area, QPoint origin) const {
+    QPaintDevice* device = painter.device();
+    if (!device || device->devType() != QInternal::Image) return false;
+    auto* image = static_cast<QImage*>(device);
+    // Pixels of a shared image would change for its other holders too.
+    if (!image->isDetached() || !image->rect().contains(area) ||
+        (image->format() != QImage::Format_ARGB32_Premultiplied &&
+         image->format() != QImage::Format_RGB32))
+        return false;
+    painter.save();
+    painter.setWorldTransform(QTransform());
+    const bool rectangular =
+        !painter.hasClipping() || [&] {
+            const QRegion clip = painter.clipRegion();
+            return clip.rectCount() == 1 && clip.boundingRect().contains(area);
+        }();
+    painter.restore();
+    if (!rectangular) return false;
+    // Straight into the device, past the painter, which holds no pixels of its
+    // own: the opaque half picture's pixels (0xffRRGGBB) are premultiplied as they are.
+    uchar* bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    const int width = area.width();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* out = reinterpret_cast<quint32*>(bits + y * stride) + area.left();
+        if (y > area.top() && ((y - origin.y()) & 1)) {
+            std::memcpy(out, bits + (y - 1) * stride + area.left() * 4, size_t(width) * 4);
+            continue;
+        }
+        const auto* in = reinterpret_cast<const quint32*>(half_.constScanLine((y - origin.y()) / 2));
+        int x = area.left();
+        if ((x - origin.x()) & 1) *out++ = in[(x++ - origin.x()) / 2];
+        in += (x - origin.x()) / 2;
+        const int pairs = (area.right() + 1 - x) / 2;
+        for (int i = 0; i < pairs; ++i) {
+            const quint64 twice = quint64(in[i]) | (quint64(in[i]) << 32);
+            std::memcpy(out + 2 * i, &twice, sizeof twice);
+        }
+        if ((area.right() + 1 - x) & 1) out[2 * pairs] = in[pairs];
+    }
+    return true;
+}
+
 void HalvedPaint::paint(QPainter& painter, const QRect& area,
                         const std::function<void(QPainter&)>& paint) {
     if (area.isEmpty()) return;
@@ -37,8 +80,6 @@ void HalvedPaint::paint(QPainter& painter, const QRect& area,
     const QSize half((full.width() + 1) / 2, (full.height() + 1) / 2);
     if (half_.width() < half.width() || half_.height() < half.height())
         half_ = QImage(half.expandedTo(half_.size()), QImage::Format_RGB32);
-    if (doubled_.width() < full.width() || doubled_.height() < full.height())
-        doubled_ = QImage(full.expandedTo(doubled_.size()), QImage::Format_RGB32);
     {
         QPainter p(&half_);
         p.setClipRect(QRect(QPoint(0, 0), half));
@@ -47,6 +88,9 @@ void HalvedPaint::paint(QPainter& painter, const QRect& area,
                             QTransform::fromScale(0.5, 0.5));
         paint(p);
     }
+    if (doubleOnto(painter, area, QPoint(left, top))) return;
+    if (doubled_.width() < full.width() || doubled_.height() < full.height())
+        doubled_ = QImage(full.expandedTo(doubled_.size()), QImage::Format_RGB32);
     // The top left of the kept image, without a copy.
     QImage to(doubled_.bits(), full.width(), full.height(), doubled_.bytesPerLine(),
               QImage::Format_RGB32);

@@ -6,6 +6,7 @@
 // and an exact doubling, about one copy's worth. The doubled picture goes
 // through the painter, which keeps its clip, whatever shape it has.
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <functional>
 
@@ -20,5 +21,9 @@ public:
     void paint(QPainter& painter, const QRect& area, const std::function<void(QPainter&)>& paint);
 
 private:
+    // Doubles the half picture straight into the painter's image, when it is
+    // one, unshared, and clipped to a plain rectangle holding `area`.
+    bool doubleOnto(QPainter& painter, const QRect& area, QPoint origin) const;
+
     QImage half_, doubled_;  // kept between frames: a glide paints one every frame
 };
