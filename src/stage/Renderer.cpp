@@ -29,15 +29,12 @@ QTransform linearPart(const QTransform& t) {
 
 // Qt's raster engine spreads a fill of about a hundred spans or more (rows,
 // for an image) over its pool of threads, and waits for them. Waking the pool
-// costs more than it saves for many fills: a glide frame at 1080 x 1920 issues
-// some forty into Check's image, and painted at once it took twice as long as
-// painted in stripes on this thread alone. Drawing into a cache, whole or in
-// part, and a small paint of the window (a ticking text: the other cores stay
-// asleep) go in stripes short enough never to reach the pool. A large paint of
-// the window (an animation frame) is a few blits of cached screens, where the
-// pool's help pays: it is painted at once.
+// costs more than it saves at every size we paint: a glide frame at 1080 x 1920
+// issues some forty such fills, and painted at once it took twice as long as
+// painted in stripes on this thread alone. Every paint, a whole cache's
+// included, goes in stripes short enough never to reach the pool, which also
+// keeps the processor's other cores asleep.
 constexpr int kStripeRows = 64;
-constexpr qint64 kSmallRegionPixels = 256 * 1024;
 constexpr int kRectsDrawnApart = 8;
 
 std::vector<QRegion> stripes(const QRegion& region) {
@@ -90,11 +87,7 @@ void Renderer::render(QPainter& painter, Stage& stage, QSizeF device, const QReg
     const QTransform fit = fitTransform(stage, device);
     const bool high = stage.quality() == Stage::Quality::High;
     applyHints(painter, high);
-    qint64 pixels = 0;
-    for (const QRect& r : region) pixels += qint64(r.width()) * r.height();
-    const std::vector<QRegion> parts =
-        pixels > kSmallRegionPixels ? std::vector<QRegion>{region} : stripes(region);
-    for (const QRegion& stripe : parts) {
+    for (const QRegion& stripe : stripes(region)) {
         painter.setClipRegion(stripe);
         const Target target{painter, &stripe, fit, high};
         for (DisplayObject* child : stage.children()) draw(target, *child, fit, 1.0);
