@@ -33,6 +33,9 @@ struct Case {
     double scale;   // device pixels a source pixel
     QPointF place;  // of the picture, in device pixels
     std::function<void(QPainter&)> clip;
+    // Another format than the window's is drawn through the painter, not
+    // doubled straight into the image.
+    QImage::Format format = QImage::Format_ARGB32_Premultiplied;
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -50,6 +53,8 @@ const Case kCases[] = {
          p.setClipPath(round);
      }},
     {"BarelyTwice", 1.6, {2, 3}, [](QPainter& p) { p.setClipRect(QRect(5, 5, 200, 150)); }},
+    {"OddEdgeThroughThePainter", 2.25, {5.3, 7.7},
+     [](QPainter& p) { p.setClipRect(QRect(1, 1, 299, 201)); }, QImage::Format_RGB888},
 };
 
 class HalvedPaintTest : public ::testing::TestWithParam<Case> {
@@ -57,7 +62,7 @@ protected:
     // The picture at full size, or halved and doubled, into a fresh image.
     QImage paint(bool halved) {
         const Case& c = GetParam();
-        QImage image(301, 203, QImage::Format_ARGB32_Premultiplied);
+        QImage image(301, 203, c.format);
         image.fill(kUntouched);
         QPainter p(&image);
         c.clip(p);
@@ -80,12 +85,14 @@ protected:
         }
         QRect area = p.worldTransform().mapRect(QRectF(QPointF(0, 0), QSizeF(source.size()))).toAlignedRect();
         if (p.hasClipping()) area &= p.worldTransform().mapRect(p.clipBoundingRect()).toAlignedRect();
+        area_ = area;
         HalvedPaint halving;
         halving.paint(p, area, draw);
         // A second frame from the same buffers gives the same picture.
         halving.paint(p, area, draw);
         return image;
     }
+    QRect area_;  // what the halved paint was given
 };
 
 TEST_P(HalvedPaintTest, LooksAsTheFullPictureAndStaysInsideTheClip) {
@@ -131,6 +138,11 @@ TEST_P(HalvedPaintTest, LooksAsTheFullPictureAndStaysInsideTheClip) {
         }
     }
     EXPECT_EQ(outside, 0) << "painted outside the clip or the area";
+    int beyond = 0;
+    for (int y = 0; y < halved.height(); ++y)
+        for (int x = 0; x < halved.width(); ++x)
+            if (!area_.contains(x, y) && QColor(halved.pixel(x, y)) != kUntouched) ++beyond;
+    EXPECT_EQ(beyond, 0) << "painted beyond the area it was given";
     EXPECT_EQ(missing, 0) << "left a pixel of the area unpainted";
     EXPECT_EQ(wrong, 0) << "showed a source pixel that is not there";
 }
