@@ -8,22 +8,28 @@ int floorEven(int v) {
     return v >= 0 ? v & ~1 : -((-v + 1) & ~1);
 }
 
-// Each pixel twice, on each row twice.
-void doubleInto(QImage& to, const QImage& from) {
-    const int width = to.width(), height = to.height();
-    for (int y = 0; y < height; ++y) {
-        auto* out = reinterpret_cast<quint32*>(to.scanLine(y));
-        if (y & 1) {
-            std::memcpy(out, to.constScanLine(y - 1), size_t(width) * 4);
+// Each pixel of `half` twice, on each row twice, into `area` of the pixels at
+// `bits`, where the half picture's top left lies at `origin`; odd edges take
+// the half pixel they fall in.
+void doubleInto(uchar* bits, qsizetype stride, const QRect& area, QPoint origin,
+                const QImage& half) {
+    const int width = area.width();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* out = reinterpret_cast<quint32*>(bits + y * stride) + area.left();
+        if (y > area.top() && ((y - origin.y()) & 1)) {
+            std::memcpy(out, bits + (y - 1) * stride + area.left() * 4, size_t(width) * 4);
             continue;
         }
-        const auto* in = reinterpret_cast<const quint32*>(from.constScanLine(y / 2));
-        const int pairs = width / 2;
+        const auto* in = reinterpret_cast<const quint32*>(half.constScanLine((y - origin.y()) / 2));
+        int x = area.left();
+        if ((x - origin.x()) & 1) *out++ = in[(x++ - origin.x()) / 2];
+        in += (x - origin.x()) / 2;
+        const int pairs = (area.right() + 1 - x) / 2;
         for (int i = 0; i < pairs; ++i) {
             const quint64 twice = quint64(in[i]) | (quint64(in[i]) << 32);
             std::memcpy(out + 2 * i, &twice, sizeof twice);
         }
-        if (width & 1) out[width - 1] = in[pairs];
+        if ((area.right() + 1 - x) & 1) out[2 * pairs] = in[pairs];
     }
 }
 }  // namespace
@@ -48,26 +54,7 @@ bool HalvedPaint::doubleOnto(QPainter& painter, const QRect& area, QPoint origin
     if (!rectangular) return false;
     // Straight into the device, past the painter, which holds no pixels of its
     // own: the opaque half picture's pixels (0xffRRGGBB) are premultiplied as they are.
-    uchar* bits = image->bits();
-    const qsizetype stride = image->bytesPerLine();
-    const int width = area.width();
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        auto* out = reinterpret_cast<quint32*>(bits + y * stride) + area.left();
-        if (y > area.top() && ((y - origin.y()) & 1)) {
-            std::memcpy(out, bits + (y - 1) * stride + area.left() * 4, size_t(width) * 4);
-            continue;
-        }
-        const auto* in = reinterpret_cast<const quint32*>(half_.constScanLine((y - origin.y()) / 2));
-        int x = area.left();
-        if ((x - origin.x()) & 1) *out++ = in[(x++ - origin.x()) / 2];
-        in += (x - origin.x()) / 2;
-        const int pairs = (area.right() + 1 - x) / 2;
-        for (int i = 0; i < pairs; ++i) {
-            const quint64 twice = quint64(in[i]) | (quint64(in[i]) << 32);
-            std::memcpy(out + 2 * i, &twice, sizeof twice);
-        }
-        if ((area.right() + 1 - x) & 1) out[2 * pairs] = in[pairs];
-    }
+    doubleInto(image->bits(), image->bytesPerLine(), area, origin, half_);
     return true;
 }
 
@@ -94,7 +81,7 @@ void HalvedPaint::paint(QPainter& painter, const QRect& area,
     // The top left of the kept image, without a copy.
     QImage to(doubled_.bits(), full.width(), full.height(), doubled_.bytesPerLine(),
               QImage::Format_RGB32);
-    doubleInto(to, half_);
+    doubleInto(to.bits(), to.bytesPerLine(), to.rect(), QPoint(0, 0), half_);
     painter.save();
     painter.setWorldTransform(QTransform());
     // The even grid may start a pixel before the area: that column is not ours.
