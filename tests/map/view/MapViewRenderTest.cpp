@@ -20,6 +20,14 @@ namespace {
 const GeoPoint kFlorence(43.7696, 11.2558);
 const QRgb kWhite = qRgb(255, 255, 255);
 
+DotLook blackDot(double radius) {
+    DotLook look;
+    look.fillColor = Qt::black;
+    look.strokeColor = Qt::black;
+    look.radius = radius;
+    return look;
+}
+
 QRgb colourOf(const TileKey& key) {
     return ScriptedTileSource::colourOf(key).rgb();
 }
@@ -108,11 +116,7 @@ TEST_F(MapViewRenderTest, WhileALevelLoadsTheLevelsAroundItStandIn) {
 
 TEST_F(MapViewRenderTest, OverlaysAreClippedToTheView) {
     readyAt(12);
-    DotLook look;
-    look.fillColor = Qt::black;
-    look.strokeColor = Qt::black;
-    look.radius = 15;
-    MapMarker dot(map.fromLocal({240, 4}), look);  // straddles the top edge
+    MapMarker dot(map.fromLocal({240, 4}), blackDot(15));  // straddles the top edge
     map.addOverlay(&dot);
     const QImage image = render();
     EXPECT_EQ(pixelAt(image, {240, 8}), qRgb(0, 0, 0));
@@ -164,11 +168,7 @@ TEST_F(MapViewRenderTest, AtPhoneResolutionTilesMeetWithoutSeams) {
 TEST_F(MapViewRenderTest, AGlidingFrameAtPhoneResolutionShowsEachTileWithoutSeams) {
     readyAt(12);
     // An overlay comes into the halved picture too, at its place.
-    DotLook look;
-    look.fillColor = Qt::black;
-    look.strokeColor = Qt::black;
-    look.radius = 12;
-    MapMarker dot(map.center(), look);
+    MapMarker dot(map.center(), blackDot(12));
     map.addOverlay(&dot);
     ASSERT_TRUE(map.setContinuousZoom(true));
     ASSERT_TRUE(map.zoomBy(1, true));
