@@ -94,9 +94,7 @@ void BenchApp::render() {
         return;
     }
     QPainter painter(&device_);
-    painter.setClipRegion(region);
-    painter.fillRect(device_.rect(), Qt::white);
-    Renderer::render(painter, stage, QSizeF(device_.size()), region);
+    Renderer::render(painter, stage, QSizeF(device_.size()), region, Qt::white);
 }
 
 double BenchApp::frame(const std::function<void()>& input) {

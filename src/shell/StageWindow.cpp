@@ -65,9 +65,7 @@ void StageWindow::paint(const QRegion& region) {
     QPaintDevice* device = backingStore_.paintDevice();
     {
         QPainter painter(device);
-        painter.setClipRegion(region);
-        painter.fillRect(QRect(QPoint(0, 0), size()), Qt::white);
-        Renderer::render(painter, runtime_.stage(), QSizeF(size()), region);
+        Renderer::render(painter, runtime_.stage(), QSizeF(size()), region, Qt::white);
     }
     backingStore_.endPaint();
     backingStore_.flush(region);

@@ -117,6 +117,15 @@ public:
         // Areas of the image, in this object's units, whose content changed
         // since the image was drawn: redrawn alone when the image is next used.
         std::vector<QRectF> changed;
+        // Image pixels known to be fully opaque (OpaquePixels).
+        QRect opaque;
+
+        // Whether there is an image, drawn at the scale of `toDevice`.
+        bool atScaleOf(const QTransform& toDevice) const;
+        // Whether it also shows the content as it is.
+        bool current(const QTransform& toDevice) const;
+        // Where the image goes on the device: on whole pixels, a plain copy.
+        QPoint placeOn(const QTransform& toDevice) const;
     };
     BitmapCache& bitmapCache() const { return cache_; }
 

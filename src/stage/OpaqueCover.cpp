@@ -33,19 +33,37 @@ QRect maskWindow(const DisplayObject& mask, const QTransform& stageToDevice) {
 }
 }  // namespace
 
-QRect opaqueCover(const DisplayObject& object, const QTransform& toDevice,
-                  const QTransform& stageToDevice) {
+namespace {
+QRect cover(const DisplayObject& object, const QTransform& toDevice,
+            const QTransform& stageToDevice, bool fromCache) {
     if (!object.visible() || object.isMask() || object.alpha() < 1.0 || !axisAligned(toDevice))
         return {};
     QRect best;
-    if (const QRectF own = object.opaqueArea(); !own.isEmpty()) best = inner(toDevice.mapRect(own));
-    if (const auto* c = dynamic_cast<const DisplayContainer*>(&object)) {
-        for (const DisplayObject* child : c->children()) {
-            if (child->cacheAsBitmap()) continue;
-            const QRect r = opaqueCover(*child, child->transform() * toDevice, stageToDevice);
-            if (area(r) > area(best)) best = r;
+    const auto& cache = object.bitmapCache();
+    if (fromCache && object.cacheAsBitmap()) {
+        if (cache.current(toDevice)) best = cache.opaque.translated(cache.placeOn(toDevice));
+    } else {
+        if (const QRectF own = object.opaqueArea(); !own.isEmpty())
+            best = inner(toDevice.mapRect(own));
+        if (const auto* c = dynamic_cast<const DisplayContainer*>(&object)) {
+            for (const DisplayObject* child : c->children()) {
+                const QRect r =
+                    cover(*child, child->transform() * toDevice, stageToDevice, true);
+                if (area(r) > area(best)) best = r;
+            }
         }
     }
     if (const DisplayObject* mask = object.mask()) best &= maskWindow(*mask, stageToDevice);
     return best;
+}
+}  // namespace
+
+QRect opaqueCover(const DisplayObject& object, const QTransform& toDevice,
+                  const QTransform& stageToDevice) {
+    return cover(object, toDevice, stageToDevice, true);
+}
+
+QRect contentCover(const DisplayObject& object, const QTransform& toDevice,
+                   const QTransform& stageToDevice) {
+    return cover(object, toDevice, stageToDevice, false);
 }

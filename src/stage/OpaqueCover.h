@@ -3,9 +3,9 @@
 // beneath there need not be drawn: a map covering a screen's background is
 // the case that pays, some two thirds of a large screen in every frame of a
 // glide. One rectangle, the largest found, and conservative: rounded inward
-// to whole device pixels, empty under rotation, partial opacity, a mask that
-// is not a plain rectangle, or a cached descendant (drawn from an image whose
-// pixels nobody vouches for).
+// to whole device pixels, empty under rotation, partial opacity, or a mask
+// that is not a plain rectangle. A cached object covers what its image's
+// pixels were found to cover, and only while that image is current.
 #include <QRect>
 #include <QTransform>
 
@@ -15,3 +15,7 @@ class DisplayObject;
 // stage's, for masks, which are placed on the stage.
 QRect opaqueCover(const DisplayObject& object, const QTransform& toDevice,
                   const QTransform& stageToDevice);
+// The same for what the object draws itself, a cached one not from its image:
+// what its cache's redraw paints over in any case.
+QRect contentCover(const DisplayObject& object, const QTransform& toDevice,
+                   const QTransform& stageToDevice);

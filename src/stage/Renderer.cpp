@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "stage/DisplayContainer.h"
+#include "stage/DrawnBounds.h"
 #include "stage/OpaqueCover.h"
+#include "stage/OpaquePixels.h"
 #include "stage/Runtime.h"
 #include "stage/Stage.h"
 
@@ -57,11 +59,14 @@ QRect pixelsWithCentresIn(const QRectF& r) {
     if (right < left || bottom < top) return {};
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
-
-bool sameLinear(const QTransform& a, const QTransform& b) {
-    auto near = [](double x, double y) { return std::abs(x - y) < 1e-9; };
-    return near(a.m11(), b.m11()) && near(a.m12(), b.m12()) && near(a.m21(), b.m21()) &&
-           near(a.m22(), b.m22());
+// Where an object draws on the device, cheaply for a cache that is up to date.
+QRect deviceBox(const DisplayObject& object, const QTransform& toDevice) {
+    const auto& cache = object.bitmapCache();
+    if (object.cacheAsBitmap() && cache.current(toDevice))
+        return cache.bounds.translated(toDevice.dx(), toDevice.dy())
+            .toAlignedRect()
+            .adjusted(-1, -1, 1, 1);
+    return toDevice.mapRect(object.localBounds()).toAlignedRect().adjusted(-1, -1, 1, 1);
 }
 }  // namespace
 
@@ -83,17 +88,54 @@ void Renderer::render(QPainter& painter, Stage& stage, QSizeF device) {
 }
 
 void Renderer::render(QPainter& painter, Stage& stage, QSizeF device, const QRegion& region) {
+    renderRegion(painter, stage, device, region, nullptr);
+}
+
+void Renderer::render(QPainter& painter, Stage& stage, QSizeF device, const QRegion& region,
+                      const QColor& background) {
+    renderRegion(painter, stage, device, region, &background);
+}
+
+void Renderer::renderRegion(QPainter& painter, Stage& stage, QSizeF device, const QRegion& region,
+                            const QColor* background) {
     if (RenderCounters* c = counters()) c->cacheRedraws = 0;
     const QTransform fit = fitTransform(stage, device);
     const bool high = stage.quality() == Stage::Quality::High;
+    // Caches first: an image brought up to date says what it covers, so that
+    // neither the background nor what lies beneath it is drawn there.
+    for (DisplayObject* child : stage.children()) refreshCaches(*child, fit, 1.0, region);
+    const QRect covered = background ? opaqueCover(stage, fit, fit) : QRect();
     applyHints(painter, high);
     for (const QRegion& stripe : stripes(region)) {
+        // The stage's own walk leaves its transform behind; the clip is in pixels.
+        painter.setTransform(QTransform());
+        painter.setOpacity(1.0);
         painter.setClipRegion(stripe);
-        const Target target{painter, &stripe, fit, high};
-        for (DisplayObject* child : stage.children()) draw(target, *child, fit, 1.0);
+        if (background)
+            for (const QRect& r : stripe - covered) painter.fillRect(r, *background);
+        // The stage walked as any container: a screen over the whole window
+        // leaves out what lies beneath it.
+        drawSubtree({painter, &stripe, fit, high}, stage, fit, 1.0);
     }
     painter.setClipping(false);
     stage.repainted();
+}
+
+void Renderer::refreshCaches(DisplayObject& object, const QTransform& parentToDevice,
+                             double opacity, const QRegion& region) {
+    if (!object.visible() || object.isMask()) return;
+    const double a = opacity * object.alpha();
+    if (a <= 0.0) return;
+    const QTransform toDevice = object.transform() * parentToDevice;
+    if (!region.intersects(deviceBox(object, toDevice))) return;
+    if (object.cacheAsBitmap()) {
+        refreshCache(object, linearPart(toDevice));
+        return;
+    }
+    // Children drawn into a picture of the object's own are drawn at its scale.
+    if (object.drewItsChildren()) return;
+    if (auto* c = dynamic_cast<DisplayContainer*>(&object))
+        for (DisplayObject* child : c->children()) refreshCaches(*child, toDevice, a, region);
 }
 
 void Renderer::prepare(DisplayObject& object, Stage& stage, QSizeF device) {
@@ -118,19 +160,6 @@ void Renderer::drawChildren(QPainter& painter, DisplayContainer& container) {
         painter.setWorldTransform(toDevice);
     }
 }
-
-namespace {
-// Where an object draws on the device, cheaply for a cache that is up to date.
-QRect deviceBox(const DisplayObject& object, const QTransform& toDevice) {
-    const auto& cache = object.bitmapCache();
-    if (object.cacheAsBitmap() && !cache.dirty && cache.changed.empty() && !cache.image.isNull() &&
-        sameLinear(linearPart(toDevice), cache.deviceScale))
-        return cache.bounds.translated(toDevice.dx(), toDevice.dy())
-            .toAlignedRect()
-            .adjusted(-1, -1, 1, 1);
-    return toDevice.mapRect(object.localBounds()).toAlignedRect().adjusted(-1, -1, 1, 1);
-}
-}  // namespace
 
 void Renderer::draw(const Target& target, DisplayObject& object, const QTransform& parentToDevice,
                     double opacity) {
@@ -183,7 +212,6 @@ void Renderer::drawSubtree(const Target& target, DisplayObject& object, const QT
         const QRect box = target.region->boundingRect();
         for (size_t i = 0; i < children.size(); ++i) {
             DisplayObject& child = *children[i];
-            if (child.cacheAsBitmap()) continue;
             const QRect r =
                 opaqueCover(child, child.transform() * toDevice, target.stageToDevice) & box;
             if (qint64(r.width()) * r.height() > most) {
@@ -225,39 +253,60 @@ void Renderer::drawSubtree(const Target& target, DisplayObject& object, const QT
     for (size_t i = coverer; i < children.size(); ++i) draw(target, *children[i], toDevice, opacity);
 }
 
+void Renderer::refreshCache(DisplayObject& object, const QTransform& linear) {
+    auto& cache = object.bitmapCache();
+    if (cache.current(linear)) return;
+    if (cache.dirty || !cache.atScaleOf(linear)) {
+        redrawCache(object, linear, nullptr);
+        return;
+    }
+    const QRect pixels = linear.mapRect(drawnBounds(object)).toAlignedRect();
+    const QRect image = cache.bounds.toRect();
+    if (!image.contains(pixels)) {
+        // The content outgrew its image: a larger one, that also holds where
+        // the content was, so that content sliding out and back in (a panel
+        // of the screen, a slide) does not make a new image every time.
+        redrawCache(object, linear, nullptr, image);
+        return;
+    }
+    // Content that shrank stays in the image it had: what it left is among
+    // the changed areas, cleared there.
+    const QTransform into = linear * QTransform::fromTranslate(-image.left(), -image.top());
+    QRegion part;
+    for (const QRectF& r : cache.changed)
+        part += into.mapRect(r).toAlignedRect().adjusted(-1, -1, 1, 1);
+    part &= cache.image.rect();
+    if (part.rectCount() > 16) part = part.boundingRect();
+    redrawCache(object, linear, &part);
+}
+
 void Renderer::drawCached(const Target& target, DisplayObject& object, const QTransform& toDevice,
                           double opacity) {
     auto& cache = object.bitmapCache();
-    const QTransform linear = linearPart(toDevice);
-    if (cache.dirty || cache.image.isNull() || !sameLinear(linear, cache.deviceScale)) {
-        redrawCache(object, linear, nullptr);
-    } else if (!cache.changed.empty()) {
-        const QRect pixels = linear.mapRect(object.localBounds()).toAlignedRect();
-        const QRect image = cache.bounds.toRect();
-        if (!image.contains(pixels)) {
-            // The content outgrew its image: a larger one, that also holds where
-            // the content was, so that content sliding out and back in (a panel
-            // of the screen, a slide) does not make a new image every time.
-            redrawCache(object, linear, nullptr, image);
-        } else {
-            // Content that shrank stays in the image it had: what it left is among
-            // the changed areas, cleared there.
-            const QTransform into = linear * QTransform::fromTranslate(-image.left(), -image.top());
-            QRegion part;
-            for (const QRectF& r : cache.changed)
-                part += into.mapRect(r).toAlignedRect().adjusted(-1, -1, 1, 1);
-            part &= cache.image.rect();
-            if (part.rectCount() > 16) part = part.boundingRect();
-            redrawCache(object, linear, &part);
-        }
-    }
+    refreshCache(object, linearPart(toDevice));
     if (cache.image.isNull()) return;
-    // On whole pixels: a plain copy, where a fraction would resample the image.
-    const QPointF at = cache.bounds.topLeft() + QPointF(toDevice.dx(), toDevice.dy());
     QPainter& painter = target.painter;
     painter.setTransform(QTransform());
     painter.setOpacity(opacity);
-    painter.drawImage(QPoint(qRound(at.x()), qRound(at.y())), cache.image);
+    const QPoint at = cache.placeOn(toDevice);
+    // Only the part that can show: the raster engine walks the rest of a
+    // large image, a screen kept wider than the window after a slide, too.
+    QRect shown = cache.image.rect();
+    if (target.region) shown &= target.region->boundingRect().translated(-at);
+    if (shown.isEmpty()) return;
+    const QRect core = cache.opaque & shown;
+    if (opacity >= 1.0 || core.isEmpty()) {
+        painter.drawImage(at + shown.topLeft(), cache.image, shown);
+        return;
+    }
+    // A fade blends the opaque part as an image without alpha, about twice as
+    // fast; its pixels are the same bits (0xffRRGGBB) as premultiplied ones.
+    // Only then: a plain copy of such an image onto a window's image whose
+    // rows line up with its own a few pixels apart stalls the processor.
+    const QImage opaque(cache.image.constScanLine(core.top()) + core.left() * 4, core.width(),
+                        core.height(), cache.image.bytesPerLine(), QImage::Format_RGB32);
+    painter.drawImage(at + core.topLeft(), opaque);
+    for (const QRect& r : QRegion(shown) - core) painter.drawImage(at + r.topLeft(), cache.image, r);
 }
 
 void Renderer::redrawCache(DisplayObject& object, const QTransform& linear, const QRegion* part,
@@ -274,7 +323,7 @@ void Renderer::redrawCache(DisplayObject& object, const QTransform& linear, cons
             linear * QTransform::fromTranslate(-cache.bounds.left(), -cache.bounds.top());
         const QTransform stageInto = object.globalTransform().inverted() * into;
         // Where the content is opaque the old pixels are painted over anyway.
-        const QRect cover = opaqueCover(object, into, stageInto);
+        const QRect cover = contentCover(object, into, stageInto);
         for (const QRegion& stripe : stripes(*part)) {
             p.setTransform(QTransform());
             p.setOpacity(1.0);
@@ -284,14 +333,23 @@ void Renderer::redrawCache(DisplayObject& object, const QTransform& linear, cons
             p.setCompositionMode(QPainter::CompositionMode_SourceOver);
             drawSubtree({p, &stripe, stageInto, true}, object, into, 1.0);
         }
+        p.end();
+        // Under the cover the pixels are opaque by construction; elsewhere
+        // the new ones are read. Rarely they are not: the image is read again.
+        for (const QRect& r : (*part & cache.opaque) - cover) {
+            if (allOpaque(cache.image, r)) continue;
+            cache.opaque = opaqueCore(cache.image);
+            break;
+        }
         return;
     }
-    const QRect pixels = linear.mapRect(object.localBounds()).toAlignedRect() | atLeast;
+    const QRect pixels = linear.mapRect(drawnBounds(object)).toAlignedRect() | atLeast;
     // Drawn whole now: changes noted before this need not reach it again.
     if (Runtime* rt = Runtime::currentOrNull()) cache.drawnAt = rt->stage().changeCount();
     cache.deviceScale = linear;
     cache.bounds = pixels;
     cache.image = QImage();
+    cache.opaque = QRect();
     if (pixels.width() <= 0 || pixels.height() <= 0 || pixels.width() >= 16384 ||
         pixels.height() >= 16384)
         return;
@@ -312,4 +370,5 @@ void Renderer::redrawCache(DisplayObject& object, const QTransform& linear, cons
     }
     p.end();
     cache.image = std::move(image);
+    cache.opaque = opaqueCore(cache.image);
 }

@@ -6,13 +6,15 @@
 // or fading it costs one blit; when a part of its content changes, only that
 // part of the image is redrawn. A render may be limited to a region of the
 // device: what lies wholly outside it is not visited.
+#include <QColor>
 #include <QRegion>
 #include <QSizeF>
 #include <QTransform>
 
+#include "stage/DisplayObject.h"
+
 class QPainter;
 class Stage;
-class DisplayObject;
 class DisplayContainer;
 
 class Renderer {
@@ -22,6 +24,10 @@ public:
     // Draws only `region` (device pixels, usually what Stage::takeChanges
     // answered); the painter is clipped to it and the caller has cleared it.
     static void render(QPainter& painter, Stage& stage, QSizeF device, const QRegion& region);
+    // The same, but the renderer clears the region to `background` itself,
+    // only where nothing opaque is drawn over it: as a window paints.
+    static void render(QPainter& painter, Stage& stage, QSizeF device, const QRegion& region,
+                       const QColor& background);
     // Builds the bitmap caches (and the art images) that drawing `object` at this
     // device size needs, without showing anything: done while idle, it spares
     // the first frame that shows the object the cost of rasterising it.
@@ -44,6 +50,12 @@ private:
         QTransform stageToDevice;
         bool highQuality;
     };
+    static void renderRegion(QPainter& painter, Stage& stage, QSizeF device,
+                             const QRegion& region, const QColor* background);
+    // Brings the caches of what `region` shows up to date, before any is drawn.
+    static void refreshCaches(DisplayObject& object, const QTransform& parentToDevice,
+                              double opacity, const QRegion& region);
+    static void refreshCache(DisplayObject& object, const QTransform& linear);
     static void draw(const Target& target, DisplayObject& object, const QTransform& parentToDevice,
                      double opacity);
     static void drawCached(const Target& target, DisplayObject& object, const QTransform& toDevice,

@@ -1,7 +1,7 @@
 // What an opaque object covers is not drawn beneath it (a map over a screen's
 // background in every frame of a glide), and the picture never shows that:
-// wherever partial opacity, a turn, a mask or a cached image could let the
-// background through, it is drawn.
+// wherever partial opacity, a turn, a mask or a cached image's pixels could
+// let the background through, it is drawn.
 #include <gtest/gtest.h>
 
 #include <QPainter>
@@ -93,7 +93,14 @@ const Case kCases[] = {
          s.panel.setMask(&s.mask);
      },
      true},
-    {"CachedItself", [](Scene& s) { s.holder.setCacheAsBitmap(true); }, false},
+    // A cached image covers what its pixels were found to cover.
+    {"CachedItself", [](Scene& s) { s.holder.setCacheAsBitmap(true); }, true},
+    {"CachedWithTranslucentPixels",
+     [](Scene& s) {
+         s.holder.setCacheAsBitmap(true);
+         s.panel.setAlpha(0.5);
+     },
+     false},
 };
 
 struct Params {
