@@ -75,6 +75,37 @@ QTransform Renderer::fitTransform(const Stage& stage, QSizeF device) {
                                  device.height() / stage.stageHeight());
 }
 
+quint64 Renderer::pass() {
+    const RenderCounters* c = counters();
+    return c ? c->passes : 0;
+}
+
+namespace {
+// A pass ends where it began: a cache redrawn within a render leaves the
+// render's pass current again for the stripes that follow.
+class Pass {
+public:
+    Pass() : counters_(counters()) {
+        if (!counters_) return;
+        outer_ = counters_->passes;
+        counters_->passes = ++last();
+    }
+    ~Pass() {
+        if (counters_) counters_->passes = outer_;
+    }
+    Pass(const Pass&) = delete;
+    Pass& operator=(const Pass&) = delete;
+
+private:
+    static quint64& last() {
+        static quint64 n = 0;
+        return n;
+    }
+    RenderCounters* counters_;
+    quint64 outer_ = 0;
+};
+}  // namespace
+
 int Renderer::cacheRedrawCount() {
     const RenderCounters* c = counters();
     return c ? c->cacheRedraws : 0;
@@ -99,6 +130,7 @@ void Renderer::render(QPainter& painter, Stage& stage, QSizeF device, const QReg
 void Renderer::renderRegion(QPainter& painter, Stage& stage, QSizeF device, const QRegion& region,
                             const QColor* background) {
     if (RenderCounters* c = counters()) c->cacheRedraws = 0;
+    const Pass pass;
     const QTransform fit = fitTransform(stage, device);
     const bool high = stage.quality() == Stage::Quality::High;
     // Caches first: an image brought up to date says what it covers, so that
@@ -140,6 +172,7 @@ void Renderer::refreshCaches(DisplayObject& object, const QTransform& parentToDe
 
 void Renderer::prepare(DisplayObject& object, Stage& stage, QSizeF device) {
     if (RenderCounters* c = counters()) c->cacheRedraws = 0;
+    const Pass pass;
     // Drawn into a single pixel: the caches are built at full size on the way.
     QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&scratch);
@@ -315,6 +348,7 @@ void Renderer::redrawCache(DisplayObject& object, const QTransform& linear, cons
     cache.changed.clear();
     cache.dirty = false;
     if (RenderCounters* c = counters()) ++c->cacheRedraws;
+    const Pass pass;
     if (part) {
         if (part->isEmpty()) return;
         QPainter p(&cache.image);

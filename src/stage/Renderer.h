@@ -37,6 +37,10 @@ public:
     // object whose paintContent() draws its children into a picture of its
     // own (a gliding map at half resolution) and says so (drewItsChildren()).
     static void drawChildren(QPainter& painter, DisplayContainer& container);
+    // The pass being drawn: each render, and each cache redrawn within it, is
+    // one, in whose stripes nothing changes; an object that draws the same
+    // picture in every stripe may draw it once a pass. Never 0 while drawing.
+    static quint64 pass();
     // Cache images redrawn during the last render or prepare (tests, benchmarks),
     // counted in the current Runtime's RenderCounters.
     static int cacheRedrawCount();

@@ -58,34 +58,73 @@ bool HalvedPaint::doubleOnto(QPainter& painter, const QRect& area, QPoint origin
     return true;
 }
 
-void HalvedPaint::paint(QPainter& painter, const QRect& area,
-                        const std::function<void(QPainter&)>& paint) {
-    if (area.isEmpty()) return;
+namespace {
+// Rows of the half picture drawn at once: below the raster engine's hundred,
+// past which it hands a fill to its pool of threads.
+constexpr int kHalfRows = 90;
+}  // namespace
+
+QPoint HalvedPaint::paintHalf(QPainter& painter, const QRect& whole,
+                              const std::function<void(QPainter&)>& paint) {
     // On a grid of even device pixels, so that the stripes of one frame agree.
-    const int left = floorEven(area.left()), top = floorEven(area.top());
-    const QSize full(area.right() + 1 - left, area.bottom() + 1 - top);
+    const int left = floorEven(whole.left()), top = floorEven(whole.top());
+    const QSize full(whole.right() + 1 - left, whole.bottom() + 1 - top);
     const QSize half((full.width() + 1) / 2, (full.height() + 1) / 2);
     if (half_.width() < half.width() || half_.height() < half.height())
         half_ = QImage(half.expandedTo(half_.size()), QImage::Format_RGB32);
-    {
-        QPainter p(&half_);
-        p.setClipRect(QRect(QPoint(0, 0), half));
-        p.setRenderHints(painter.renderHints());
-        p.setWorldTransform(painter.worldTransform() * QTransform::fromTranslate(-left, -top) *
-                            QTransform::fromScale(0.5, 0.5));
+    QPainter p(&half_);
+    p.setRenderHints(painter.renderHints());
+    const QTransform into = painter.worldTransform() * QTransform::fromTranslate(-left, -top) *
+                            QTransform::fromScale(0.5, 0.5);
+    for (int y = 0; y < half.height(); y += kHalfRows) {
+        p.setWorldTransform(QTransform());
+        p.setClipRect(QRect(0, y, half.width(), std::min(kHalfRows, half.height() - y)));
+        p.setWorldTransform(into);
         paint(p);
     }
-    if (doubleOnto(painter, area, QPoint(left, top))) return;
+    return {left, top};
+}
+
+void HalvedPaint::doubleArea(QPainter& painter, const QRect& area, QPoint origin) {
+    if (doubleOnto(painter, area, origin)) return;
+    const int left = floorEven(area.left()), top = floorEven(area.top());
+    const QSize full(area.right() + 1 - left, area.bottom() + 1 - top);
     if (doubled_.width() < full.width() || doubled_.height() < full.height())
         doubled_ = QImage(full.expandedTo(doubled_.size()), QImage::Format_RGB32);
     // The top left of the kept image, without a copy.
     QImage to(doubled_.bits(), full.width(), full.height(), doubled_.bytesPerLine(),
               QImage::Format_RGB32);
-    doubleInto(to.bits(), to.bytesPerLine(), to.rect(), QPoint(0, 0), half_);
+    doubleInto(to.bits(), to.bytesPerLine(), QRect(QPoint(left, top), full).translated(-left, -top),
+               origin - QPoint(left, top), half_);
     painter.save();
     painter.setWorldTransform(QTransform());
     // The even grid may start a pixel before the area: that column is not ours.
     painter.setClipRect(area, Qt::IntersectClip);
     painter.drawImage(QPoint(left, top), to);
     painter.restore();
+}
+
+void HalvedPaint::paint(QPainter& painter, const QRect& area,
+                        const std::function<void(QPainter&)>& paint) {
+    if (area.isEmpty()) return;
+    pass_ = 0;  // what half_ holds is no one's to reuse
+    doubleArea(painter, area, paintHalf(painter, area, paint));
+}
+
+void HalvedPaint::paint(QPainter& painter, const QRect& area, const QRect& whole, quint64 pass,
+                        const std::function<void(QPainter&)>& paint) {
+    if (area.isEmpty()) return;
+    // Outside a pass nothing says the next stripe shows the same.
+    if (pass == 0 || !whole.contains(area)) {
+        pass_ = 0;
+        doubleArea(painter, area, paintHalf(painter, area, paint));
+        return;
+    }
+    if (pass != pass_ || whole != whole_ || painter.worldTransform() != drawnWith_) {
+        origin_ = paintHalf(painter, whole, paint);
+        pass_ = pass;
+        whole_ = whole;
+        drawnWith_ = painter.worldTransform();
+    }
+    doubleArea(painter, area, origin_);
 }

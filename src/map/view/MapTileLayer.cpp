@@ -8,6 +8,7 @@
 
 #include "map/geometry/WebMercator.h"
 #include "map/tiles/TileSource.h"
+#include "stage/Renderer.h"
 
 namespace {
 const QColor kBackground(0xE6, 0xE4, 0xE0);
@@ -104,10 +105,13 @@ bool MapTileLayer::paint(QPainter& painter, const MapCamera& camera, bool glidin
         drawTiles(painter, camera, gliding);
         return false;
     }
-    QRect area = device.mapRect(box).toAlignedRect();
+    QRect whole = device.mapRect(box).toAlignedRect();
+    if (const QPaintDevice* target = painter.device())
+        whole &= QRect(0, 0, target->width(), target->height());
+    QRect area = whole;
     if (painter.hasClipping())
         area &= device.mapRect(painter.clipBoundingRect()).toAlignedRect();
-    halved_.paint(painter, area, [&](QPainter& half) {
+    halved_.paint(painter, area, whole, Renderer::pass(), [&](QPainter& half) {
         drawTiles(half, camera, true);
         if (!over) return;
         // Art over a gliding map is scaled from its last picture, not rasterised.

@@ -59,8 +59,9 @@ const Case kCases[] = {
 
 class HalvedPaintTest : public ::testing::TestWithParam<Case> {
 protected:
-    // The picture at full size, or halved and doubled, into a fresh image.
-    QImage paint(bool halved) {
+    // The picture at full size, or halved and doubled, into a fresh image:
+    // the area at once, or in stripes of one pass, as a render paints.
+    QImage paint(bool halved, bool inStripes = false) {
         const Case& c = GetParam();
         QImage image(301, 203, c.format);
         image.fill(kUntouched);
@@ -87,19 +88,42 @@ protected:
         if (p.hasClipping()) area &= p.worldTransform().mapRect(p.clipBoundingRect()).toAlignedRect();
         area_ = area;
         HalvedPaint halving;
+        if (inStripes) {
+            for (quint64 pass : {5, 6}) {  // a second frame from the same buffers
+                for (int y = area.top(); y <= area.bottom(); y += 24) {
+                    const QRect stripe = area & QRect(area.left(), y, area.width(), 24);
+                    p.save();
+                    p.resetTransform();
+                    p.setClipRect(stripe, Qt::IntersectClip);
+                    p.setWorldTransform(QTransform::fromTranslate(c.place.x(), c.place.y())
+                                            .scale(c.scale, c.scale));
+                    halving.paint(p, stripe, area, pass, draw);
+                    p.restore();
+                }
+            }
+            return image;
+        }
         halving.paint(p, area, draw);
         // A second frame from the same buffers gives the same picture.
         halving.paint(p, area, draw);
         return image;
     }
+    void checkHalvedPicture(bool inStripes);
     QRect area_;  // what the halved paint was given
 };
 
 TEST_P(HalvedPaintTest, LooksAsTheFullPictureAndStaysInsideTheClip) {
+    for (const bool inStripes : {false, true}) {
+        SCOPED_TRACE(inStripes ? "in stripes of one pass" : "at once");
+        checkHalvedPicture(inStripes);
+    }
+}
+
+void HalvedPaintTest::checkHalvedPicture(bool inStripes) {
     const Case& c = GetParam();
     const QImage source = pattern();
     const QImage full = paint(false);
-    const QImage halved = paint(true);
+    const QImage halved = paint(true, inStripes);
     int outside = 0, missing = 0, wrong = 0;
     for (int y = 0; y < full.height(); ++y) {
         for (int x = 0; x < full.width(); ++x) {
@@ -145,6 +169,32 @@ TEST_P(HalvedPaintTest, LooksAsTheFullPictureAndStaysInsideTheClip) {
     EXPECT_EQ(beyond, 0) << "painted beyond the area it was given";
     EXPECT_EQ(missing, 0) << "left a pixel of the area unpainted";
     EXPECT_EQ(wrong, 0) << "showed a source pixel that is not there";
+}
+
+// The half picture is drawn once a pass, whatever the stripes, and again for
+// a new pass or a new transform.
+TEST(HalvedPaintPasses, OnePassDrawsItsPictureOnceAndANewPassOrTransformAgain) {
+    QImage image(400, 800, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    const QRect whole(0, 0, 400, 800);
+    int draws = 0;
+    const auto draw = [&](QPainter& half) {
+        ++draws;
+        half.fillRect(QRectF(0, 0, 200, 400), Qt::darkGreen);
+    };
+    HalvedPaint halving;
+    const auto frame = [&](quint64 pass, double scale) {
+        draws = 0;
+        p.setWorldTransform(QTransform::fromScale(scale, scale));
+        for (int y = 0; y < 800; y += 64) halving.paint(p, whole & QRect(0, y, 400, 64), whole, pass, draw);
+        return draws;
+    };
+    // 400 half rows: five pieces below the raster engine's hundred each.
+    EXPECT_EQ(frame(1, 2.0), 5);
+    EXPECT_EQ(frame(2, 2.0), 5) << "a new pass";
+    EXPECT_EQ(frame(2, 2.0), 0) << "the same pass again";
+    EXPECT_EQ(frame(2, 2.5), 5) << "a new transform";
+    EXPECT_EQ(frame(0, 2.5), 13) << "no pass: every stripe draws its own part";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HalvedPaintTest, ::testing::ValuesIn(kCases),
