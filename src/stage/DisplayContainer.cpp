@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/DebugLog.h"
+#include "stage/Renderer.h"
 #include "stage/Stage.h"
 
 namespace {
@@ -165,6 +166,8 @@ bool DisplayContainer::contains(const DisplayObject* object) const {
 }
 
 QRectF DisplayContainer::localBounds() const {
+    const quint64 pass = Renderer::pass();
+    if (pass != 0 && pass == boundsPass_) return bounds_;
     QRectF r = contentBounds();
     for (const DisplayObject* c : children_) {
         if (c->isMask()) continue;
@@ -172,6 +175,8 @@ QRectF DisplayContainer::localBounds() const {
         if (cb.isEmpty() && cb.isNull()) continue;
         r = r.isNull() ? cb : r.united(cb);
     }
+    boundsPass_ = pass;
+    bounds_ = r;
     return r;
 }
 
