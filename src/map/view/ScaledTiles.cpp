@@ -10,7 +10,7 @@ constexpr quint64 kKeepFrames = 30;
 
 // Smooth copies are drawn as the painter draws a tile during a glide
 // (bilinear): QImage's own smooth scaling costs two to three times as much,
-// and the frame that ends a glide makes a copy of every tile in view.
+// and a glide that lands wants a copy of every tile in view.
 QImage scaledCopy(const QImage& tile, QSize size, bool smooth) {
     if (!smooth) return tile.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     QImage copy(
