@@ -199,6 +199,20 @@ void DisplayObject::invalidateContent() {
     invalidatePlacement();
 }
 
+void DisplayObject::invalidateContentArea(const QRectF& local) {
+    const QRectF part = local.intersected(localBounds());
+    if (part.isEmpty()) return;
+    if (cacheAsBitmap_) cache_.changed.push_back(part);
+    bool reachedStage = false;
+    // Marked now, not at the next paint: the part stays where it is, so there
+    // is no later area to note.
+    if (Stage* s = markArea(std::numeric_limits<quint64>::max(), &part, &reachedStage);
+        s && reachedStage)
+        s->askForPaint();
+    // As a mask, a new shape there changes what the masked object shows.
+    if (maskedBy_) maskedBy_->invalidateContent();
+}
+
 void DisplayObject::invalidatePlacement() {
     willChange();
     if (maskedBy_) maskedBy_->invalidateContent();
@@ -225,7 +239,7 @@ void DisplayObject::willChange() {
     }
 }
 
-Stage* DisplayObject::markArea(quint64 since) {
+Stage* DisplayObject::markArea(quint64 since, const QRectF* part, bool* reachedStage) {
     const DisplayObject* top = this;
     while (top->parent_) top = top->parent_;
     // Only the stage is its own top and on the stage at once.
@@ -236,13 +250,14 @@ Stage* DisplayObject::markArea(quint64 since) {
         return nullptr;
     }
     if (!visible_ || alpha_ <= 0) return stage;
-    QRectF area = localBounds();
+    QRectF area = part ? *part : localBounds();
     if (mask_) area = area.intersected(mask_->boundsIn(this));
     area = transform().mapRect(area);
     for (DisplayObject* p = parent_; p; p = p->parent_) {
         if (area.isEmpty()) break;
         if (p == stage) {
             stage->markChanged(area);
+            if (reachedStage) *reachedStage = true;
             break;
         }
         // A cache holds its content unmasked and opaque: the mask and the

@@ -7,8 +7,9 @@
 //
 // Change tracking: before anything about an object changes, the area it
 // covered is marked on the stage and in every cached ancestor; the area it
-// covers afterwards is marked when the stage next paints. So a paint redraws
-// only what changed, on the screen and inside the caches.
+// covers afterwards is marked when the stage next paints. A drawing that
+// changes in one part only, in place, marks that part alone. So a paint
+// redraws only what changed, on the screen and inside the caches.
 #include <QImage>
 #include <QPainterPath>
 #include <QRectF>
@@ -99,6 +100,10 @@ public:
     // Marks the drawing as changed: this object's own cache redraws whole, and
     // the area it covers is repainted on the stage and in the ancestors' caches.
     void invalidateContent();
+    // Marks a change of the drawing within `local` (this object's units) alone:
+    // only that part is repainted, on the stage and in the caches, this
+    // object's own among them. What it draws elsewhere, and where, stays.
+    void invalidateContentArea(const QRectF& local);
     // Marks a move or fade: only the area covered, before and after, is repainted;
     // this object's own cache keeps its image.
     void invalidatePlacement();
@@ -138,13 +143,16 @@ protected:
 private:
     friend class DisplayContainer;
     friend class Stage;
-    // Marks where this object draws now in each cached ancestor (in its units)
-    // up to the first hidden one, and on the stage; answers that stage, or null
-    // off the stage, where the ancestors' caches are marked for a whole redraw
-    // as nothing will look at the object's new area later.
+    // Marks where this object draws now (or only `part` of it, in its units)
+    // in each cached ancestor (in its units) up to the first hidden one, and on
+    // the stage; answers that stage, or null off the stage, where the
+    // ancestors' caches are marked for a whole redraw as nothing will look at
+    // the object's new area later. `reachedStage`, if given, tells whether
+    // anything was marked on the stage.
     // `since`: the stage's change count when the change was noted; caches drawn
     // whole after it already show it.
-    Stage* markArea(quint64 since = std::numeric_limits<quint64>::max());
+    Stage* markArea(quint64 since = std::numeric_limits<quint64>::max(),
+                    const QRectF* part = nullptr, bool* reachedStage = nullptr);
 
     QString name_;
     double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, alpha_ = 1;

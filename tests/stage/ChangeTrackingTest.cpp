@@ -141,6 +141,110 @@ INSTANTIATE_TEST_SUITE_P(
         return "case" + std::to_string(tested.index);
     });
 
+namespace {
+// A square that changes colour without telling anyone, so that a paint
+// shows the new colour only where a change was marked.
+class Patch : public DisplayObject {
+public:
+    QColor colour = Qt::red;
+    QRectF contentBounds() const override { return {0, 0, 200, 200}; }
+    void paintContent(QPainter& p) const override { p.fillRect(contentBounds(), colour); }
+};
+
+// A screen at (40, 60) holding the patch at (100, 100): the patch's units
+// (0, 0) lie at stage (140, 160).
+struct PatchScene {
+    explicit PatchScene(Stage& s) : stage(s) {
+        patch.setPosition(100, 100);
+        screen.addChild(&leftStrip);
+        screen.addChild(&patch);
+        screen.setPosition(40, 60);
+        stage.addChild(&screen);
+    }
+    Stage& stage;
+    Patch patch;
+    Square leftStrip{100, 100, 40, 200, Qt::black};  // a mask for the patch's left 40 units
+    DisplayContainer screen;
+};
+
+enum class Away { No, Hidden, OffStage };
+
+struct PartCase {
+    const char* name;
+    std::function<void(PatchScene&)> arrange;
+    Away away;         // where the screen is while the part changes
+    QRect marked;      // stage units, repainted at once when the screen is there
+    bool keptOutside;  // a cache keeps its old pixels beyond the part
+};
+
+void PrintTo(const PartCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ChangedPartTest : public StageTest, public ::testing::WithParamInterface<PartCase> {};
+}  // namespace
+
+// The patch turns blue but says only that its part (20, 30, 40, 50) changed:
+// that part, mapped as the patch is drawn, is repainted at once, on the
+// stage and inside the caches; the rest keeps the red it had in a cache.
+TEST_P(ChangedPartTest, OnlyTheChangedPartIsRedrawn) {
+    const PartCase c = GetParam();
+    PatchScene scene(stage());
+    if (c.arrange) c.arrange(scene);
+    QImage image = paintAll(stage(), QSize(480, 800));
+    if (c.away == Away::Hidden) scene.screen.setVisible(false);
+    if (c.away == Away::OffStage) stage().removeChild(&scene.screen);
+    paintChanges(stage(), image);
+
+    scene.patch.colour = Qt::blue;
+    scene.patch.invalidateContentArea(QRectF(20, 30, 40, 50));
+    if (c.away == Away::No) {
+        EXPECT_TRUE(stage().needsRepaint());
+        EXPECT_EQ(paintChanges(stage(), image), outward({c.marked}) & image.rect());
+    } else {
+        EXPECT_FALSE(stage().needsRepaint()) << "nothing shows the part";
+        if (c.away == Away::Hidden) scene.screen.setVisible(true);
+        if (c.away == Away::OffStage) stage().addChild(&scene.screen);
+        paintChanges(stage(), image);
+    }
+    // Everything, from the caches as they are now.
+    stage().requestRepaint();
+    paintChanges(stage(), image);
+    const QPointF inside = scene.patch.localToGlobal({30, 55});
+    const QPointF outside = scene.patch.localToGlobal({10, 150});
+    EXPECT_EQ(image.pixelColor(inside.toPoint()), QColor(Qt::blue));
+    EXPECT_EQ(image.pixelColor(outside.toPoint()), QColor(c.keptOutside ? Qt::red : Qt::blue));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InPlace, ChangedPartTest,
+    ::testing::Values(
+        PartCase{"InAPlainScreen", {}, Away::No, QRect(160, 190, 40, 50), false},
+        PartCase{"InACachedScreen", [](PatchScene& s) { s.screen.setCacheAsBitmap(true); },
+                 Away::No, QRect(160, 190, 40, 50), true},
+        PartCase{"CachedItself", [](PatchScene& s) { s.patch.setCacheAsBitmap(true); }, Away::No,
+                 QRect(160, 190, 40, 50), true},
+        PartCase{"Scaled", [](PatchScene& s) { s.patch.setScaleX(1.5); }, Away::No,
+                 QRect(170, 190, 60, 50), false},
+        PartCase{"ClippedToItsMask", [](PatchScene& s) { s.patch.setMask(&s.leftStrip); },
+                 Away::No, QRect(160, 190, 20, 50), false},
+        PartCase{"ClippedToItsMaskInACachedScreen",
+                 [](PatchScene& s) {
+                     s.patch.setMask(&s.leftStrip);
+                     s.screen.setCacheAsBitmap(true);
+                 },
+                 Away::No, QRect(160, 190, 20, 50), true},
+        PartCase{"UnderAHiddenCachedScreen", [](PatchScene& s) { s.screen.setCacheAsBitmap(true); },
+                 Away::Hidden, {}, true},
+        // Off the stage nothing measures where the part will be shown: the
+        // caches around it are redrawn whole.
+        PartCase{"InACachedScreenOffTheStage",
+                 [](PatchScene& s) { s.screen.setCacheAsBitmap(true); }, Away::OffStage, {},
+                 false}),
+    [](const ::testing::TestParamInfo<PartCase>& testInfo) {
+        return std::string(testInfo.param.name);
+    });
+
 TEST_F(StageTest, ChangedAreasAreMappedOntoTheDeviceRoundingOutward) {
     Square dot(100.5, 200.25, 10, 10, Qt::blue);
     stage().addChild(&dot);

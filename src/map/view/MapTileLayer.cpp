@@ -86,12 +86,10 @@ bool MapTileLayer::paint(QPainter& painter, const MapCamera& camera, bool glidin
                          const std::function<void(QPainter&)>& over) const {
     const QRectF box(QPointF(0, 0), camera.size);
     if (box.isEmpty()) return false;
-    // A paint in stripes calls in once a stripe: the copies' budget and their
-    // ageing go by frame, and one frame is one moment of the clock.
+    // A paint in stripes calls in once a stripe: the copies' ageing goes by
+    // frame, and one frame is one moment of the clock.
     if (const qint64 now = now_(); now != paintedAt_) {
         scaled_.endFrame();
-        copiesThisFrame_ = 0;
-        deferredCopies_ = 0;
         paintedAt_ = now;
     }
     const QTransform device = painter.worldTransform();
@@ -165,20 +163,35 @@ void MapTileLayer::drawTiles(QPainter& painter, const MapCamera& camera, bool gl
     const QSize blitSize = snap && !gliding ? QSize(int(std::ceil(tileUnits * device.m11() - 1e-6)),
                                                     int(std::ceil(tileUnits * device.m22() - 1e-6)))
                                             : QSize();
+    rough_.setCopies(blitSize, painter.testRenderHint(QPainter::SmoothPixmapTransform));
+    // A paint of a part (a stripe, a tile's area) leaves the tiles beyond it as
+    // they were, rough or not, whatever it does with them.
+    const QRectF reached = painter.hasClipping()
+                               ? painter.worldTransform().mapRect(painter.clipBoundingRect())
+                               : device.mapRect(box);
+    const QTransform toLocal = device.inverted();
+    // Within the view: a tile's copy repaints there alone, and a tile only
+    // touching the view's edge must not wait for a paint that never reaches it.
+    const auto placeOf = [&](const QRectF& target) {
+        if (blitSize.isEmpty()) return QRectF();
+        const QRectF copy = QRectF(target.topLeft(), QSizeF(blitSize)) | target;
+        return copy.intersects(reached) ? toLocal.mapRect(copy) & box : QRectF();
+    };
     for (int y = range.y0; y <= range.y1; ++y) {
         const double top = edgeY(y), bottom = edgeY(y + 1);
         for (int x = range.x0; x <= range.x1; ++x) {
             const TileKey key{level, wrapColumn(x, n), y};
             const QRectF target = place(edgeX(x), top, edgeX(x + 1), bottom);
             if (!sparing) {
-                drawTile(painter, key, target, blitSize);
+                drawTile(painter, key, target, blitSize, placeOf(target));
                 continue;
             }
             const QRect pixels = target.toAlignedRect();
             if (!coversOpaquely(key))
                 for (const QRect& r : QRegion(pixels) & uncovered) painter.fillRect(r, kBackground);
             // A copy may reach a pixel past its place, into the next tile's.
-            uncovered -= drawTile(painter, key, target, blitSize).toAlignedRect() | pixels;
+            uncovered -=
+                drawTile(painter, key, target, blitSize, placeOf(target)).toAlignedRect() | pixels;
         }
     }
     // Beyond the world's top and bottom edges, and beside short rows.
@@ -196,28 +209,71 @@ bool MapTileLayer::coversOpaquely(const TileKey& key) const {
 }
 
 QRectF MapTileLayer::drawTile(QPainter& painter, const TileKey& key, const QRectF& target,
-                              QSize blitSize) const {
+                              QSize blitSize, const QRectF& place) const {
     if (const QImage* image = tiles_.find(key)) {
         if (blitSize.isEmpty() || blitSize == image->size()) {
             painter.drawImage(target, *image);
             return target;
         }
-        // The frame that ends a glide would copy every tile in view: one a
-        // frame, the others drawn as during the glide until a later frame.
+        // The frame that ends a glide would copy every tile in view, and a
+        // frame of a pan those coming in: each is drawn as during the glide
+        // instead, and copied later, between frames, one at a time.
         const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
-        if (copiesThisFrame_ >= kCopiesPerFrame && !scaled_.has(key, *image, blitSize)) {
-            ++deferredCopies_;
+        if (!scaled_.has(key, *image, blitSize)) {
             painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
             painter.drawImage(target, *image);
             painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+            if (!place.isEmpty()) rough_.remember(key, place);
             return target;
         }
-        if (!scaled_.has(key, *image, blitSize)) ++copiesThisFrame_;
         painter.drawImage(target.topLeft(), scaled_.get(key, *image, blitSize, smooth));
+        if (!place.isEmpty()) rough_.forget(key, place);
         return QRectF(target.topLeft(), QSizeF(blitSize));
     }
     if (!drawFromAncestor(painter, key, target)) drawFromChildren(painter, key, target);
     return target;
+}
+
+bool MapTileLayer::copiesPending() const {
+    for (const RoughTiles::Tile& t : rough_.tiles())
+        if (const QImage* image = tiles_.find(t.key);
+            image && !scaled_.has(t.key, *image, rough_.copySize()))
+            return true;
+    return false;
+}
+
+std::vector<QRectF> MapTileLayer::makeNextCopy(const MapCamera& camera) {
+    // Where the eye is first: the middle of the map.
+    const QPointF centre(camera.size.width() / 2, camera.size.height() / 2);
+    const RoughTiles::Tile* next = nullptr;
+    const QImage* image = nullptr;
+    double nearest = 0;
+    std::vector<TileKey> gone;
+    for (const RoughTiles::Tile& t : rough_.tiles()) {
+        const QImage* tile = tiles_.find(t.key);
+        if (!tile) {
+            gone.push_back(t.key);  // a later paint draws a stand-in there
+            continue;
+        }
+        if (scaled_.has(t.key, *tile, rough_.copySize())) continue;  // waits for its paint
+        const QPointF d = t.area.center() - centre;
+        const double distance = d.x() * d.x() + d.y() * d.y();
+        if (!next || distance < nearest) {
+            next = &t;
+            image = tile;
+            nearest = distance;
+        }
+    }
+    std::vector<QRectF> places;
+    if (next) {
+        // Made between paints, it joins the frame last painted: the copies
+        // still age by paints alone.
+        scaled_.get(next->key, *image, rough_.copySize(), rough_.smoothCopies());
+        for (const RoughTiles::Tile& t : rough_.tiles())
+            if (t.key == next->key) places.push_back(t.area);
+    }
+    for (const TileKey& key : gone) rough_.forget(key);
+    return places;
 }
 
 bool MapTileLayer::drawFromAncestor(QPainter& painter, const TileKey& key,

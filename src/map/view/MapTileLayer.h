@@ -11,10 +11,12 @@
 #include <QPointer>
 #include <QSet>
 #include <functional>
+#include <vector>
 
 #include "map/geometry/TileKey.h"
 #include "map/view/HalvedPaint.h"
 #include "map/view/MapCamera.h"
+#include "map/view/RoughTiles.h"
 #include "map/view/ScaledTiles.h"
 #include "map/view/TileCache.h"
 
@@ -51,11 +53,20 @@ public:
     // scaled copies are not worth keeping.
     // `over`, if given, is drawn after the tiles into the same picture when the
     // glide is drawn at half resolution; answers whether it was.
+    // A paint makes no smooth copy: a tile still without one is drawn as
+    // during a glide and remembered as rough, until a paint draws it from
+    // its copy or the camera moves.
     bool paint(QPainter& painter, const MapCamera& camera, bool gliding,
                const std::function<void(QPainter&)>& over = {}) const;
-    // Tiles of the last paint drawn roughly while their smooth copies wait for
-    // a later frame: the view must paint again.
-    bool copiesPending() const { return deferredCopies_ > 0; }
+    // Whether a rough tile still waits for its copy.
+    bool copiesPending() const;
+    // Makes the copy of the rough tile nearest the view's centre that has
+    // none; answers where that tile lies in the view (view-local units, more
+    // than one place where the view shows the world twice), to be repainted.
+    // Nothing when no copy was wanted.
+    std::vector<QRectF> makeNextCopy(const MapCamera& camera);
+    // The camera moved: the next paint draws every tile anew.
+    void forgetRoughTiles() { rough_.clear(); }
 
     int tileLimit() const { return tiles_.capacity(); }
     void setTileLimit(int tiles) { tiles_.setCapacity(tiles); }
@@ -67,9 +78,11 @@ private:
     void drawTiles(QPainter& painter, const MapCamera& camera, bool gliding) const;
 
     // `blitSize`: the device size of a tile while the zoom holds still; empty
-    // while it glides. Answers where it drew, which a copy may overshoot.
-    QRectF drawTile(QPainter& painter, const TileKey& key, const QRectF& target,
-                    QSize blitSize) const;
+    // while it glides. `place`: where its copy lands, in view units, if this
+    // paint reaches it (or nothing), for the rough tiles' account. Answers
+    // where it drew, which a copy may overshoot.
+    QRectF drawTile(QPainter& painter, const TileKey& key, const QRectF& target, QSize blitSize,
+                    const QRectF& place) const;
     // Whether drawTile() paints every pixel of the tile's place with no
     // transparency, so no background is needed beneath it.
     bool coversOpaquely(const TileKey& key) const;
@@ -87,10 +100,7 @@ private:
     // (a phone's screen) is drawn at half resolution and doubled.
     static constexpr double kHalvedFromDevicePixels = 1.5;
     mutable HalvedPaint halved_;
-    // Scaled copies made in the frame being drawn; past a few, tiles are drawn scaled.
-    static constexpr int kCopiesPerFrame = 1;
-    mutable int copiesThisFrame_ = 0;
-    mutable int deferredCopies_ = 0;
+    mutable RoughTiles rough_;
     mutable qint64 paintedAt_ = -1;
     QSet<TileKey> pending_;
     QHash<TileKey, qint64> failedAt_;

@@ -43,8 +43,7 @@ MapView::MapView(TileSource* source) : tiles_(source, now) {
 MapView::~MapView() {
     endPress();
     stopZoomAnimation();
-    if (Runtime* rt = Runtime::currentOrNull(); rt && copiesRepaint_)
-        rt->scheduler().cancel(copiesRepaint_);
+    cancelNextCopy();
 }
 
 bool MapView::refuse(const char* operation) const {
@@ -121,6 +120,10 @@ void MapView::requestVisibleTiles() {
 // ---- camera
 
 void MapView::cameraChanged() {
+    // Every tile is drawn anew at the next paint: what was rough, and where,
+    // is of another picture.
+    tiles_.forgetRoughTiles();
+    cancelNextCopy();
     overlays_.placeAll(*this);
     requestVisibleTiles();
     invalidateContent();
@@ -284,10 +287,25 @@ void MapView::paintContent(QPainter& painter) const {
     // renderer restores it after the view): while gliding, their art changes
     // size every frame and is scaled from its last picture, not rasterised anew.
     if (gliding) painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    scheduleNextCopy();
+}
+
+void MapView::scheduleNextCopy() const {
     Runtime* rt = Runtime::currentOrNull();
-    if (!tiles_.copiesPending() || copiesRepaint_ || !rt) return;
-    copiesRepaint_ = rt->scheduler().schedule(0, [self] {
-        self->copiesRepaint_ = 0;
-        self->invalidateContent();
+    if (nextCopy_ || !rt || !tiles_.copiesPending()) return;
+    auto* self = const_cast<MapView*>(this);
+    // One copy a turn and only its tile repainted: the whole map again for
+    // each copy cost more than the copy, and made the frames after a glide
+    // the slowest of it. The paint of that tile asks for the next.
+    nextCopy_ = rt->scheduler().schedule(0, [self] {
+        self->nextCopy_ = 0;
+        for (const QRectF& area : self->tiles_.makeNextCopy(self->camera_))
+            self->invalidateContentArea(area);
     });
+}
+
+void MapView::cancelNextCopy() const {
+    if (!nextCopy_) return;
+    if (Runtime* rt = Runtime::currentOrNull()) rt->scheduler().cancel(nextCopy_);
+    nextCopy_ = 0;
 }

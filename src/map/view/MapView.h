@@ -114,6 +114,8 @@ private:
     void cameraChanged();
     void applyZoom(double zoom);
     void stopZoomAnimation();
+    void scheduleNextCopy() const;
+    void cancelNextCopy() const;
 
     void onPress(Event& e);
     void onStageMove(Event& e);
@@ -129,8 +131,9 @@ private:
     MapCamera camera_;
     double targetZoom_ = 1.0;
     Animator::TweenId zoomTween_ = 0;
-    // The next frame's repaint while smooth tile copies are still to be made.
-    mutable Scheduler::TaskId copiesRepaint_ = 0;
+    // The next smooth tile copy, made on the scheduler's next turn after a
+    // paint that left tiles rough; it repaints that tile's area alone.
+    mutable Scheduler::TaskId nextCopy_ = 0;
     mutable bool childrenDrawn_ = false;  // by the last paint, into a halved glide
 
     MapTileLayer tiles_;

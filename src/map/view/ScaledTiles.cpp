@@ -8,9 +8,14 @@ namespace {
 // Frames a copy outlives its last use: a pan that turns back finds it again.
 constexpr quint64 kKeepFrames = 30;
 
+// Rows of a copy drawn at a time: in one go, a copy of a phone's tile (some
+// six hundred rows) woke the raster engine's pool of threads, which cost more
+// than it saved, as for every paint (see Renderer).
+constexpr int kStripeRows = 64;
+
 // Smooth copies are drawn as the painter draws a tile during a glide
 // (bilinear): QImage's own smooth scaling costs two to three times as much,
-// and the frame that ends a glide makes a copy of every tile in view.
+// and a glide that lands wants a copy of every tile in view.
 QImage scaledCopy(const QImage& tile, QSize size, bool smooth) {
     if (!smooth) return tile.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     QImage copy(
@@ -19,7 +24,10 @@ QImage scaledCopy(const QImage& tile, QSize size, bool smooth) {
     QPainter p(&copy);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    p.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), tile);
+    for (int y = 0; y < size.height(); y += kStripeRows) {
+        p.setClipRect(QRect(0, y, size.width(), kStripeRows));
+        p.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), tile);
+    }
     return copy;
 }
 }  // namespace

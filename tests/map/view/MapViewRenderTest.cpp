@@ -5,6 +5,7 @@
 
 #include <QLineF>
 #include <QPainter>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -50,6 +51,26 @@ protected:
         QPainter p(&image);
         Renderer::render(p, stage(), QSizeF(image.size()));
         return image;
+    }
+    // As the window paints: only what changed; answers that region.
+    QRegion paintChanges(QImage& image) {
+        const QRegion region =
+            stage().takeChanges(Renderer::fitTransform(stage(), QSizeF(image.size())), image.rect());
+        QPainter p(&image);
+        p.setClipRegion(region);
+        p.fillRect(image.rect(), kWhite);
+        Renderer::render(p, stage(), QSizeF(image.size()), region);
+        return region;
+    }
+    // The part of the view a tile covers, in view units.
+    QRectF placeOf(const TileKey& key) const {
+        const double scale = std::exp2(map.displayZoom() - key.z);
+        const QPointF centre = WebMercator::toWorldPixel(map.center(), key.z);
+        const QPointF topLeft = viewCentre() + (QPointF(key.x, key.y) * 256 - centre) * scale;
+        return QRectF(topLeft, QSizeF(256, 256) * scale) & QRectF(0, 0, kWidth, kHeight);
+    }
+    QTransform viewToDevice(QSize device) {
+        return map.globalTransform() * Renderer::fitTransform(stage(), QSizeF(device));
     }
     // Colours compared as 8-bit RGB: the device's precision.
     QRgb pixelAt(const QImage& image, QPointF local) const {
@@ -216,9 +237,10 @@ TEST_F(MapViewRenderTest, AGlidingFrameAtPhoneResolutionShowsEachTileWithoutSeam
 
 TEST_F(MapViewRenderTest, TilesWaitingForTheirCopiesLookAsTheCopiesAndTheViewRestsOnceAllAreMade) {
     readyAt(12);
-    // A frame makes one smooth copy; the other tiles are drawn as during a
-    // glide, and the view asks for the next frames itself until every tile is
-    // a copy, with no visible change to the picture, and then asks for none.
+    // A paint makes no smooth copy; the tiles are drawn as during a glide,
+    // and the view makes their copies itself between frames and asks for the
+    // frames that show them until every tile is a copy, with no visible
+    // change to the picture, and then asks for none.
     const QSize device(1080, 1920);
     const QImage first = renderAt(device);
     QImage last = first;
@@ -241,6 +263,89 @@ TEST_F(MapViewRenderTest, TilesWaitingForTheirCopiesLookAsTheCopiesAndTheViewRes
                               std::abs(qBlue(a) - qBlue(b))});
         }
     EXPECT_LE(worst, 2);
+}
+
+// After a glide lands, each copy made between frames repaints the tile it is
+// for and nothing else, the tile in the middle first, each tile once; then
+// the view rests. A pan among them forgets the tiles it left rough: every
+// later copy is of a tile in view, repainted where that tile lies now.
+TEST_F(MapViewRenderTest, AfterALandingEachCopyRepaintsItsOwnTileAloneAndAPanForgetsTheRest) {
+    readyAt(12);
+    ASSERT_TRUE(map.setContinuousZoom(true));
+    const QSize device(1080, 1920);
+    QImage image = renderAt(device);
+    for (int frame = 0; frame < 60; ++frame) {
+        scheduler().advance(16);
+        paintChanges(image);
+    }
+    ASSERT_FALSE(stage().needsRepaint());
+
+    ASSERT_TRUE(map.zoomBy(1, true));
+    source.answerAll();
+    for (int frame = 0; frame < 60 && map.displayZoom() != 13; ++frame) {
+        scheduler().advance(16);
+        paintChanges(image);
+    }
+    ASSERT_EQ(map.displayZoom(), 13);
+
+    QSet<TileKey> copied;
+    // Frames until the view rests; each must repaint one tile of the view,
+    // give or take the pixels a paint adds round antialiased edges.
+    const auto copyFrames = [&](int most) {
+        int frames = 0;
+        for (; frames < most; ++frames) {
+            scheduler().advance(16);
+            const QRegion region = paintChanges(image);
+            if (region.isEmpty()) break;
+            const QRect box = region.boundingRect();
+            const TileKey key =
+                tileUnder(viewToDevice(device).inverted().map(QPointF(box.center())), 13);
+            const QRectF tile = viewToDevice(device).mapRect(placeOf(key));
+            SCOPED_TRACE(testing::Message()
+                         << "frame " << frames << ": " << box.x() << "," << box.y() << " "
+                         << box.width() << "x" << box.height() << " for a tile at " << tile.x()
+                         << "," << tile.y() << " " << tile.width() << "x" << tile.height());
+            EXPECT_NEAR(box.left(), tile.left(), 3);
+            EXPECT_NEAR(box.top(), tile.top(), 3);
+            EXPECT_NEAR(box.right() + 1, tile.right(), 3);
+            EXPECT_NEAR(box.bottom() + 1, tile.bottom(), 3);
+            EXPECT_FALSE(copied.contains(key)) << "copied twice: " << key.toString().toStdString();
+            copied.insert(key);
+        }
+        return frames;
+    };
+    const auto tilesInView = [&] {
+        QSet<TileKey> keys;
+        const TileRange range = map.camera().tiles(13);
+        for (int y = range.y0; y <= range.y1; ++y)
+            for (int x = range.x0; x <= range.x1; ++x)
+                if (!placeOf({13, x, y}).isEmpty()) keys.insert({13, x, y});
+        return keys;
+    };
+
+    const QSet<TileKey> landedOn = tilesInView();
+    ASSERT_GE(landedOn.size(), 6);
+    EXPECT_EQ(copyFrames(2), 2);
+    EXPECT_TRUE(copied.contains(tileUnder(viewCentre(), 13))) << "the middle of the map first";
+
+    // A tile and a third across and half a tile down: a column leaves, another
+    // comes, and no tile is where any was.
+    drag(viewCentre(), {-341.3, 133.7});
+    source.answerAll();
+    const QRegion moved = paintChanges(image);
+    EXPECT_TRUE(moved.boundingRect().contains(
+        viewToDevice(device).mapRect(QRectF(0, 0, kWidth, kHeight)).toRect()))
+        << "a pan repaints the whole view";
+    const QSet<TileKey> panned = copied;
+    const int frames = copyFrames(40);
+    EXPECT_LT(frames, 40) << "the view never rests";
+    const QSet<TileKey> inView = tilesInView();
+    for (const TileKey& key : copied - panned)
+        EXPECT_TRUE(inView.contains(key)) << "a tile left behind: " << key.toString().toStdString();
+    EXPECT_EQ(copied & inView, inView) << "a tile in view kept rough";
+    for (int frame = 0; frame < 3; ++frame) scheduler().advance(16);
+    EXPECT_FALSE(stage().needsRepaint());
+    EXPECT_FALSE(scheduler().nextDue().has_value()) << "a copy still waits its turn";
 }
 
 namespace {
