@@ -85,6 +85,9 @@ public:
     // Whether the last paintContent() drew the children too, so the renderer
     // must not (see Renderer::drawChildren).
     virtual bool drewItsChildren() const { return false; }
+    // Whether paintContent() may do so: the renderer then leaves its children
+    // to it, never drawing one of them apart as covering the rest.
+    virtual bool mayDrawItsChildren() const { return false; }
     // Where paintContent() leaves no pixel less than fully opaque, in local
     // units: what lies beneath there is not drawn. Empty unless it is sure.
     virtual QRectF opaqueArea() const { return {}; }

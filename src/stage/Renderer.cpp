@@ -240,7 +240,7 @@ void Renderer::drawSubtree(const Target& target, DisplayObject& object, const QT
     // opacity everything shows through, so everything is drawn.
     size_t coverer = children.size();
     QRect cover;
-    if (target.region && opacity >= 1.0) {
+    if (target.region && opacity >= 1.0 && !object.mayDrawItsChildren()) {
         qint64 most = 0;
         const QRect box = target.region->boundingRect();
         for (size_t i = 0; i < children.size(); ++i) {
@@ -316,9 +316,21 @@ void Renderer::refreshCache(DisplayObject& object, const QTransform& linear) {
 void Renderer::drawCached(const Target& target, DisplayObject& object, const QTransform& toDevice,
                           double opacity) {
     auto& cache = object.bitmapCache();
-    refreshCache(object, linearPart(toDevice));
-    if (cache.image.isNull()) return;
     QPainter& painter = target.painter;
+    const QTransform linear = linearPart(toDevice);
+    // Drawn without smoothing (a gliding map's markers, at a new size every
+    // frame): the image as it is, scaled, not drawn anew at each size.
+    if (!painter.testRenderHint(QPainter::SmoothPixmapTransform) && !cache.dirty &&
+        cache.changed.empty() && !cache.image.isNull() && !cache.atScaleOf(linear) &&
+        linear.type() <= QTransform::TxScale && cache.deviceScale.type() <= QTransform::TxScale) {
+        const QRectF local = cache.deviceScale.inverted().mapRect(cache.bounds);
+        painter.setTransform(QTransform());
+        painter.setOpacity(opacity);
+        painter.drawImage(toDevice.mapRect(local), cache.image);
+        return;
+    }
+    refreshCache(object, linear);
+    if (cache.image.isNull()) return;
     painter.setTransform(QTransform());
     painter.setOpacity(opacity);
     const QPoint at = cache.placeOn(toDevice);

@@ -100,6 +100,7 @@ public:
     QRectF contentBounds() const override { return {QPointF(0, 0), camera_.size}; }
     void paintContent(QPainter& painter) const override;
     bool drewItsChildren() const override { return childrenDrawn_; }
+    bool mayDrawItsChildren() const override { return true; }
     // Tiles, stand-ins or the background: every pixel of the view, always.
     QRectF opaqueArea() const override { return contentBounds(); }
     bool hitTestContent(QPointF local) const override { return contentBounds().contains(local); }

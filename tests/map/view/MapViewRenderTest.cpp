@@ -235,6 +235,46 @@ TEST_F(MapViewRenderTest, AGlidingFrameAtPhoneResolutionShowsEachTileWithoutSeam
     }
 }
 
+// Overlays go into a glide's half picture once: an opaque marker's cached
+// image is no cover to draw apart, which drew the overlays above it twice;
+// and the markers' images are scaled as they are.
+TEST_F(MapViewRenderTest, AGlidingFrameBlendsATranslucentOverlayOnceOverAnOpaqueOne) {
+    readyAt(12);
+    MapMarker opaque(map.center(), blackDot(40));
+    DotLook veil;
+    veil.fillColor = Qt::white;
+    veil.strokeColor = Qt::white;
+    veil.fillOpacity = 0.5;
+    veil.radius = 30;
+    const QPointF veilAt = viewCentre() + QPointF(90, 0);
+    MapMarker translucent(map.fromLocal(veilAt), veil);
+    map.addOverlay(&opaque);
+    map.addOverlay(&translucent);
+    const QSize device(1080, 1920);
+    renderAt(device);  // the markers' images, at full size
+    ASSERT_TRUE(map.setContinuousZoom(true));
+    ASSERT_TRUE(map.zoomBy(1, true));
+    source.answerAll();
+    scheduler().advance(16);
+    scheduler().advance(16);
+    ASSERT_NE(map.displayZoom(), 12.0);
+    const QImage image = renderAt(device);
+    EXPECT_EQ(Renderer::cacheRedrawCount(), 0)
+        << "a marker's image is scaled while the map glides, not drawn anew at each size";
+    const double sx = device.width() / 480.0, sy = device.height() / 800.0;
+    // Beside the black dot, over a tile: half white, half the tile.
+    const QPointF local = map.toLocal(translucent.point());
+    const int level = map.tileLevel(map.displayZoom());
+    const double tileUnits = std::exp2(map.displayZoom() - level) * 256;
+    const QPointF world =
+        WebMercator::toWorldPixel(map.center(), level) + (local - viewCentre()) * (256 / tileUnits);
+    const QColor tile(colourOf({level, int(world.x() / 256), int(world.y() / 256)}));
+    const QColor got = image.pixelColor(QPointF(onStage(local).x() * sx, onStage(local).y() * sy).toPoint());
+    EXPECT_NEAR(got.red(), (tile.red() + 255) / 2, 4) << got.name().toStdString();
+    EXPECT_NEAR(got.green(), (tile.green() + 255) / 2, 4) << got.name().toStdString();
+    EXPECT_NEAR(got.blue(), (tile.blue() + 255) / 2, 4) << got.name().toStdString();
+}
+
 TEST_F(MapViewRenderTest, TilesWaitingForTheirCopiesLookAsTheCopiesAndTheViewRestsOnceAllAreMade) {
     readyAt(12);
     // A paint makes no smooth copy; the tiles are drawn as during a glide,
