@@ -94,12 +94,16 @@ bool MapTileLayer::paint(QPainter& painter, const MapCamera& camera, bool glidin
     }
     const QTransform device = painter.worldTransform();
     const double tilePixel = camera.worldUnits() / (1 << tileLevel(camera.zoom)) / WebMercator::kTileSize;
-    const bool halvable = gliding && device.type() <= QTransform::TxScale &&
+    const bool halvable = device.type() <= QTransform::TxScale &&
                           tilePixel * device.m11() >= kHalvedFromDevicePixels &&
                           tilePixel * device.m22() >= kHalvedFromDevicePixels &&
                           painter.opacity() >= 1.0 &&
                           painter.compositionMode() == QPainter::CompositionMode_SourceOver;
-    if (!halvable) {
+    // Landed, with no smooth copy of any tile it shows yet (the frame that
+    // ends a glide): drawn as the glide drew it, and every tile remembered
+    // for its copy. Drawn rough at full size it was the slowest frame of a glide.
+    const bool landing = halvable && !gliding && drawTiles(painter, camera, false, true) == 0;
+    if (!halvable || (!gliding && !landing)) {
         drawTiles(painter, camera, gliding);
         return false;
     }
@@ -119,7 +123,8 @@ bool MapTileLayer::paint(QPainter& painter, const MapCamera& camera, bool glidin
     return bool(over);
 }
 
-void MapTileLayer::drawTiles(QPainter& painter, const MapCamera& camera, bool gliding) const {
+int MapTileLayer::drawTiles(QPainter& painter, const MapCamera& camera, bool gliding,
+                           bool rememberOnly) const {
     const QRectF box(QPointF(0, 0), camera.size);
     const int level = tileLevel(camera.zoom);
     const TileRange range = camera.tiles(level);
@@ -142,7 +147,7 @@ void MapTileLayer::drawTiles(QPainter& painter, const MapCamera& camera, bool gl
     QRegion uncovered;
     if (sparing)
         uncovered = QRegion(device.mapRect(box).toAlignedRect());
-    else
+    else if (!rememberOnly)
         painter.fillRect(box, kBackground);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -177,11 +182,22 @@ void MapTileLayer::drawTiles(QPainter& painter, const MapCamera& camera, bool gl
         const QRectF copy = QRectF(target.topLeft(), QSizeF(blitSize)) | target;
         return copy.intersects(reached) ? toLocal.mapRect(copy) & box : QRectF();
     };
+    int fromCopies = 0;
     for (int y = range.y0; y <= range.y1; ++y) {
         const double top = edgeY(y), bottom = edgeY(y + 1);
         for (int x = range.x0; x <= range.x1; ++x) {
             const TileKey key{level, wrapColumn(x, n), y};
             const QRectF target = place(edgeX(x), top, edgeX(x + 1), bottom);
+            if (rememberOnly) {
+                const QImage* image = tiles_.find(key);
+                if (!image || blitSize.isEmpty() || blitSize == image->size()) continue;
+                const QRectF at = placeOf(target);
+                if (scaled_.has(key, *image, blitSize))
+                    fromCopies += at.isEmpty() ? 0 : 1;
+                else if (!at.isEmpty())
+                    rough_.remember(key, at);
+                continue;
+            }
             if (!sparing) {
                 drawTile(painter, key, target, blitSize, placeOf(target));
                 continue;
@@ -195,8 +211,10 @@ void MapTileLayer::drawTiles(QPainter& painter, const MapCamera& camera, bool gl
         }
     }
     // Beyond the world's top and bottom edges, and beside short rows.
-    for (const QRect& r : uncovered) painter.fillRect(r, kBackground);
+    if (!rememberOnly)
+        for (const QRect& r : uncovered) painter.fillRect(r, kBackground);
     painter.restore();
+    return fromCopies;
 }
 
 bool MapTileLayer::coversOpaquely(const TileKey& key) const {

@@ -75,7 +75,11 @@ public:
 
 private:
     void answered(const TileKey& key, const QImage* image);
-    void drawTiles(QPainter& painter, const MapCamera& camera, bool gliding) const;
+    // With `rememberOnly`, draws nothing: the tiles of the paint without a
+    // smooth copy are remembered as rough. Answers how many tiles of the
+    // paint have their copy.
+    int drawTiles(QPainter& painter, const MapCamera& camera, bool gliding,
+                  bool rememberOnly = false) const;
 
     // `blitSize`: the device size of a tile while the zoom holds still; empty
     // while it glides. `place`: where its copy lands, in view units, if this
