@@ -4,5 +4,5 @@ ArtDrawing::ArtDrawing(ArtPicture picture, QRectF bounds)
     : picture_(std::move(picture)), bounds_(bounds) {}
 
 void ArtDrawing::paintContent(QPainter& painter) const {
-    picture_.draw(painter, bounds_);
+    picture_.draw(painter, bounds_, this);
 }

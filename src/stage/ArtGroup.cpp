@@ -7,5 +7,5 @@ void ArtGroup::setBaseDrawing(ArtPicture picture, QRectF bounds) {
 }
 
 void ArtGroup::paintContent(QPainter& painter) const {
-    base_.draw(painter, baseBounds_);
+    base_.draw(painter, baseBounds_, this);
 }

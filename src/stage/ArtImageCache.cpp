@@ -2,9 +2,12 @@
 
 #include <QPainter>
 #include <QSvgRenderer>
+#include <algorithm>
 #include <cmath>
 
 #include "stage/ArtPicture.h"
+#include "stage/DisplayContainer.h"
+#include "stage/Runtime.h"
 
 namespace {
 constexpr int kMaxSide = 4096;
@@ -41,7 +44,21 @@ QRegion ArtImageCache::inkedBlocks(const QImage& image) {
 ArtImageCache::ArtImageCache(qint64 maxBytes)
     : images_(static_cast<qsizetype>(std::max<qint64>(1, maxBytes / 1024))) {}
 
-void ArtImageCache::draw(QPainter& painter, const ArtPicture& picture, const QRectF& bounds) {
+ArtImageCache::Picture ArtImageCache::rasterise(QSvgRenderer& renderer, int width, int height) {
+    Picture shown;
+    shown.image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    shown.image.fill(Qt::transparent);
+    QPainter p(&shown.image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    renderer.render(&p, QRectF(0, 0, width, height));
+    p.end();
+    shown.inked = inkedBlocks(shown.image);
+    return shown;
+}
+
+void ArtImageCache::draw(QPainter& painter, const ArtPicture& picture, const QRectF& bounds,
+                         const DisplayObject* drawer) {
     QSvgRenderer& renderer = picture.renderer();
     const QTransform t = painter.worldTransform();
     const QRectF device = t.mapRect(bounds);
@@ -60,11 +77,22 @@ void ArtImageCache::draw(QPainter& painter, const ArtPicture& picture, const QRe
     const QPoint at(int(std::round(device.left())), int(std::round(device.top())));
     // A copy shares the pixels: it stays valid whatever the cache drops.
     Picture shown;
+    const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    // Rasterising a large picture costs several frames of an animation: one
+    // at a new size, drawn smoothly, waits for the screen to be still.
+    const auto later = [&] {
+        if (!drawer || qint64(w) * h < kLateFromPixels || !Runtime::currentOrNull()) return false;
+        const bool queued = std::any_of(late_.begin(), late_.end(), [&](const Late& l) {
+            return l.key == key && l.drawer == drawer;
+        });
+        if (!queued) late_.push_back({key, picture, drawer});
+        scheduleLate(kLateMs);
+        return true;
+    };
     if (const Picture* cached = images_.object(key)) {
         shown = *cached;
-    } else if (const Picture* near = painter.testRenderHint(QPainter::SmoothPixmapTransform)
-                                         ? nullptr
-                                         : images_.object(newest_.value(which))) {
+    } else if (const Picture* near = images_.object(newest_.value(which));
+               near && (!smooth || later())) {
         const QImage scaled = near->image;
         painter.save();
         painter.setWorldTransform(QTransform());
@@ -72,14 +100,7 @@ void ArtImageCache::draw(QPainter& painter, const ArtPicture& picture, const QRe
         painter.restore();
         return;
     } else {
-        shown.image = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
-        shown.image.fill(Qt::transparent);
-        QPainter p(&shown.image);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        renderer.render(&p, QRectF(0, 0, w, h));
-        p.end();
-        shown.inked = inkedBlocks(shown.image);
+        shown = rasterise(renderer, w, h);
         images_.insert(key, new Picture(shown), cost);
         newest_.insert(which, key);
     }
@@ -93,4 +114,43 @@ void ArtImageCache::draw(QPainter& painter, const ArtPicture& picture, const QRe
         if (clip.isNull() || clip.intersects(placed)) painter.drawImage(placed.topLeft(), shown.image, r);
     }
     painter.restore();
+}
+
+void ArtImageCache::scheduleLate(qint64 ms) {
+    Runtime* rt = Runtime::currentOrNull();
+    if (lateScheduled_ || !rt) return;
+    lateScheduled_ = true;
+    rt->scheduler().schedule(ms, [this] { rasteriseLate(); });
+}
+
+namespace {
+void invalidateDrawers(DisplayObject& object, const std::vector<const DisplayObject*>& drawers) {
+    if (std::find(drawers.begin(), drawers.end(), &object) != drawers.end())
+        object.invalidateContent();
+    if (auto* c = dynamic_cast<DisplayContainer*>(&object))
+        for (DisplayObject* child : c->children()) invalidateDrawers(*child, drawers);
+}
+}  // namespace
+
+void ArtImageCache::rasteriseLate() {
+    lateScheduled_ = false;
+    Runtime* rt = Runtime::currentOrNull();
+    if (late_.empty() || !rt) return;
+    if (rt->animator().pendingCount() > 0) {
+        scheduleLate(kStillRetryMs);
+        return;
+    }
+    std::vector<const DisplayObject*> drawers;
+    for (const Late& l : late_) {
+        drawers.push_back(l.drawer);
+        if (images_.object(l.key)) continue;
+        const qsizetype cost = std::max<qsizetype>(1, qsizetype(l.key.width) * l.key.height * 4 / 1024);
+        images_.insert(l.key, new Picture(rasterise(l.picture.renderer(), l.key.width, l.key.height)),
+                       cost);
+        newest_.insert({l.key.source, l.key.part}, l.key);
+    }
+    late_.clear();
+    // Only those still on the stage are found: a drawer gone meanwhile is
+    // never looked at.
+    invalidateDrawers(rt->stage(), drawers);
 }

@@ -12,10 +12,14 @@
 #include <QRegion>
 #include <QImage>
 #include <QString>
+#include <vector>
+
+#include "stage/ArtPicture.h"
 
 class QPainter;
 class QRectF;
-class ArtPicture;
+class QSvgRenderer;
+class DisplayObject;
 
 class ArtImageCache {
 public:
@@ -28,11 +32,21 @@ public:
     // painter without smooth image transforms (low quality, or art on a map
     // that is gliding, which changes size every frame) takes the picture
     // rasterised last, at whatever size, scaled, instead of rasterising anew.
-    void draw(QPainter& painter, const ArtPicture& picture, const QRectF& bounds);
+    // So does a large picture at a new size drawn for `drawer` (the ring on a
+    // map that has just zoomed): it is rasterised once nothing animates, and
+    // the drawer, if still on the stage, is then drawn again.
+    void draw(QPainter& painter, const ArtPicture& picture, const QRectF& bounds,
+              const DisplayObject* drawer = nullptr);
     void clear() {
         images_.clear();
         newest_.clear();
+        late_.clear();
     }
+    // Pictures this large (device pixels) are rasterised late; the delay
+    // after their first draw, and between looks while something animates.
+    static constexpr qint64 kLateFromPixels = 160 * 1000;
+    static constexpr qint64 kLateMs = 250;
+    static constexpr qint64 kStillRetryMs = 100;
     int size() const { return static_cast<int>(images_.count()); }  // images held
 
     struct Key {
@@ -52,6 +66,17 @@ private:
         QRegion inked;  // in the image's pixels; the whole image when mostly inked
     };
     static QRegion inkedBlocks(const QImage& image);
+    static Picture rasterise(QSvgRenderer& renderer, int width, int height);
+    void rasteriseLate();
+    void scheduleLate(qint64 ms);
+
+    struct Late {
+        Key key;
+        ArtPicture picture;
+        const DisplayObject* drawer;  // compared, never followed, until found on the stage
+    };
+    std::vector<Late> late_;
+    bool lateScheduled_ = false;
 
     QCache<Key, Picture> images_;  // cost in kilobytes
     // The key of each picture's last rasterisation (width and height included).

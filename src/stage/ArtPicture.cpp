@@ -8,10 +8,10 @@
 ArtPicture::ArtPicture(std::shared_ptr<QSvgRenderer> renderer, QString source, QString part)
     : renderer_(std::move(renderer)), source_(std::move(source)), part_(std::move(part)) {}
 
-void ArtPicture::draw(QPainter& painter, const QRectF& bounds) const {
+void ArtPicture::draw(QPainter& painter, const QRectF& bounds, const DisplayObject* drawer) const {
     if (isNull()) return;
     if (Runtime* rt = Runtime::currentOrNull())
-        rt->art().images().draw(painter, *this, bounds);
+        rt->art().images().draw(painter, *this, bounds, drawer);
     else
         renderer_->render(&painter, bounds);
 }

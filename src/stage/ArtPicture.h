@@ -9,6 +9,7 @@
 class QPainter;
 class QRectF;
 class QSvgRenderer;
+class DisplayObject;
 
 class ArtPicture {
 public:
@@ -21,8 +22,9 @@ public:
     const QString& part() const { return part_; }      // unique within the file
 
     // Draws into `bounds` (local units) through the current Runtime's image
-    // cache, or straight from the renderer when no Runtime exists.
-    void draw(QPainter& painter, const QRectF& bounds) const;
+    // cache, or straight from the renderer when no Runtime exists; `drawer`,
+    // the object drawing it, is drawn again should the cache sharpen it later.
+    void draw(QPainter& painter, const QRectF& bounds, const DisplayObject* drawer = nullptr) const;
 
 private:
     std::shared_ptr<QSvgRenderer> renderer_;
