@@ -85,6 +85,7 @@ void ArtImageCache::draw(QPainter& painter, const ArtPicture& picture, const QRe
         const bool queued = std::any_of(late_.begin(), late_.end(), [&](const Late& l) {
             return l.key == key && l.drawer == drawer;
         });
+        if (late_.empty()) lateSince_ = Runtime::current().scheduler().now();
         if (!queued) late_.push_back({key, picture, drawer});
         scheduleLate(kLateMs);
         return true;
@@ -136,7 +137,8 @@ void ArtImageCache::rasteriseLate() {
     lateScheduled_ = false;
     Runtime* rt = Runtime::currentOrNull();
     if (late_.empty() || !rt) return;
-    if (rt->animator().pendingCount() > 0) {
+    if (rt->animator().pendingCount() > 0 &&
+        rt->scheduler().now() - lateSince_ < kLateAtMostMs) {
         scheduleLate(kStillRetryMs);
         return;
     }

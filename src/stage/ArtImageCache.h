@@ -47,6 +47,8 @@ public:
     static constexpr qint64 kLateFromPixels = 160 * 1000;
     static constexpr qint64 kLateMs = 250;
     static constexpr qint64 kStillRetryMs = 100;
+    // However long the animations go on, a picture waits no longer.
+    static constexpr qint64 kLateAtMostMs = 2000;
     int size() const { return static_cast<int>(images_.count()); }  // images held
 
     struct Key {
@@ -77,6 +79,7 @@ private:
     };
     std::vector<Late> late_;
     bool lateScheduled_ = false;
+    qint64 lateSince_ = 0;  // when the oldest late picture was first drawn
 
     QCache<Key, Picture> images_;  // cost in kilobytes
     // The key of each picture's last rasterisation (width and height included).

@@ -9,6 +9,9 @@
 #include <ostream>
 
 #include "StageFixture.h"
+#include "stage/Animator.h"
+#include "stage/Art.h"
+#include "stage/ArtImageCache.h"
 #include "stage/ArtLibrary.h"
 #include "stage/Renderer.h"
 #include "support/TestFiles.h"
@@ -123,6 +126,67 @@ TEST_F(ArtDirectories, WithoutSmoothTransformsArtIsScaledFromItsLastPicture) {
     render(stage(), QSize(480, 800));
     EXPECT_EQ(images.size(), 2);
     stage().removeChild(art.get());
+}
+
+// A large picture at a new size (a map's ring after a zoom) costs a frame
+// several times over to rasterise: it is drawn scaled from its last picture,
+// and rasterised once nothing animates (or after a while, whatever animates),
+// and then the art is drawn again.
+class LateArt : public StageTest {
+protected:
+    void SetUp() override {
+        ArtLibrary::setDirectory(QStringLiteral(TORVEL_TEST_DATA "/art"));
+        art = ArtLibrary::create("Sample");  // 200 x 100, white under its parts
+        art->part("down")->setVisible(false);
+        art->setScaleX(480.0 / 200);
+        art->setScaleY(800.0 / 100);
+        stage().addChild(art.get());
+        render(stage(), QSize(480, 800));
+    }
+    void TearDown() override {
+        if (art && art->parent()) stage().removeChild(art.get());
+    }
+    const ArtImageCache& images() { return runtime.art().images(); }
+    std::unique_ptr<Art> art;
+};
+
+// The art's small parts are rasterised at once; its full-screen base waits.
+TEST_F(LateArt, ANewLargeSizeIsScaledNowAndRasterisedOnceNothingAnimates) {
+    const QSize larger(600, 1000);
+    const QImage scaled = render(stage(), larger);
+    const int pictures = images().size();
+    EXPECT_EQ(scaled.pixelColor(150 * 600 / 200, 50 * 1000 / 100), QColor("#0076EB"));
+    EXPECT_EQ(scaled.pixelColor(5 * 600 / 200, 5 * 1000 / 100), QColor(Qt::white));
+    scheduler().advance(ArtImageCache::kLateMs - 10);
+    EXPECT_EQ(images().size(), pictures) << "too early";
+    stage().repainted();
+    scheduler().advance(20);
+    EXPECT_EQ(images().size(), pictures + 1) << "the base was rasterised in the frame";
+    EXPECT_TRUE(stage().needsRepaint()) << "the art is not drawn again";
+    render(stage(), larger);
+    EXPECT_EQ(images().size(), pictures + 1) << "the exact picture is not used";
+}
+
+TEST_F(LateArt, WhileSomethingAnimatesThePictureWaitsButNotForever) {
+    DisplayObject moving;
+    animator().to(&moving, 10.0, {{Prop::X, 100.0}});
+    render(stage(), QSize(600, 1000));
+    const int pictures = images().size();
+    scheduler().advance(ArtImageCache::kLateMs + ArtImageCache::kStillRetryMs);
+    EXPECT_EQ(images().size(), pictures) << "rasterised during an animation";
+    scheduler().advance(ArtImageCache::kLateAtMostMs);
+    EXPECT_EQ(images().size(), pictures + 1) << "still waiting";
+    animator().killTweensOf(&moving);
+}
+
+// Under the address sanitizer a look at the freed art fails the run.
+TEST_F(LateArt, ArtGoneBeforeItsPictureIsNeverLookedAt) {
+    render(stage(), QSize(600, 1000));
+    const int pictures = images().size();
+    stage().removeChild(art.get());
+    art.reset();
+    scheduler().advance(ArtImageCache::kLateMs + 10);
+    EXPECT_EQ(images().size(), pictures + 1);
 }
 
 TEST(FreshRuntime, StartsWithNoArtNoPicturesAndNoCounts) {
