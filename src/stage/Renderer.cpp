@@ -318,9 +318,11 @@ void Renderer::drawCached(const Target& target, DisplayObject& object, const QTr
     auto& cache = object.bitmapCache();
     QPainter& painter = target.painter;
     const QTransform linear = linearPart(toDevice);
-    // Drawn without smoothing (a gliding map's markers, at a new size every
-    // frame): the image as it is, scaled, not drawn anew at each size.
-    if (!painter.testRenderHint(QPainter::SmoothPixmapTransform) && !cache.dirty &&
+    // Drawn without smoothing in a render of high quality (a gliding map's
+    // markers, at a new size every frame): the image as it is, scaled, not
+    // drawn anew at each size. A render of low quality redraws it as ever.
+    if (target.highQuality && !painter.testRenderHint(QPainter::SmoothPixmapTransform) &&
+        !cache.dirty &&
         cache.changed.empty() && !cache.image.isNull() && !cache.atScaleOf(linear) &&
         linear.type() <= QTransform::TxScale && cache.deviceScale.type() <= QTransform::TxScale) {
         const QRectF local = cache.deviceScale.inverted().mapRect(cache.bounds);
