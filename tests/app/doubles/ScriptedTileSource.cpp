@@ -5,15 +5,9 @@
 #include "stage/Runtime.h"
 
 namespace {
-// One image shared by every answer, as a real source's decoded tiles reach
-// the event thread made: a fresh fill for each answer on that thread made the
-// frames after a zoom in the frame benchmark cost what the program never pays.
-const QImage& plainTile() {
-    static const QImage tile = [] {
-        QImage image(256, 256, QImage::Format_RGB32);
-        image.fill(QColor("#F2EFE9"));
-        return image;
-    }();
+QImage plainTile() {
+    QImage tile(256, 256, QImage::Format_RGB32);
+    tile.fill(QColor("#F2EFE9"));
     return tile;
 }
 }  // namespace
