@@ -59,6 +59,7 @@ QRect pixelsWithCentresIn(const QRectF& r) {
     if (right < left || bottom < top) return {};
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
+
 // Where an object draws on the device, cheaply for a cache that is up to date.
 QRect deviceBox(const DisplayObject& object, const QTransform& toDevice) {
     const auto& cache = object.bitmapCache();
@@ -322,8 +323,7 @@ void Renderer::drawCached(const Target& target, DisplayObject& object, const QTr
     // markers, at a new size every frame): the image as it is, scaled, not
     // drawn anew at each size. A render of low quality redraws it as ever.
     if (target.highQuality && !painter.testRenderHint(QPainter::SmoothPixmapTransform) &&
-        !cache.dirty &&
-        cache.changed.empty() && !cache.image.isNull() && !cache.atScaleOf(linear) &&
+        !cache.dirty && cache.changed.empty() && !cache.image.isNull() && !cache.atScaleOf(linear) &&
         linear.type() <= QTransform::TxScale && cache.deviceScale.type() <= QTransform::TxScale) {
         const QRectF local = cache.deviceScale.inverted().mapRect(cache.bounds);
         painter.setTransform(QTransform());

@@ -65,7 +65,7 @@ constexpr int kHalfRows = 90;
 }  // namespace
 
 QPoint HalvedPaint::paintHalf(QPainter& painter, const QRect& whole,
-                              const std::function<void(QPainter&)>& paint) {
+                              const std::function<void(QPainter&)>& draw) {
     // On a grid of even device pixels, so that the stripes of one frame agree.
     const int left = floorEven(whole.left()), top = floorEven(whole.top());
     const QSize full(whole.right() + 1 - left, whole.bottom() + 1 - top);
@@ -80,7 +80,7 @@ QPoint HalvedPaint::paintHalf(QPainter& painter, const QRect& whole,
         p.setWorldTransform(QTransform());
         p.setClipRect(QRect(0, y, half.width(), std::min(kHalfRows, half.height() - y)));
         p.setWorldTransform(into);
-        paint(p);
+        draw(p);
     }
     return {left, top};
 }
@@ -105,23 +105,19 @@ void HalvedPaint::doubleArea(QPainter& painter, const QRect& area, QPoint origin
 }
 
 void HalvedPaint::paint(QPainter& painter, const QRect& area,
-                        const std::function<void(QPainter&)>& paint) {
+                        const std::function<void(QPainter&)>& draw) {
     if (area.isEmpty()) return;
     pass_ = 0;  // what half_ holds is no one's to reuse
-    doubleArea(painter, area, paintHalf(painter, area, paint));
+    doubleArea(painter, area, paintHalf(painter, area, draw));
 }
 
 void HalvedPaint::paint(QPainter& painter, const QRect& area, const QRect& whole, quint64 pass,
-                        const std::function<void(QPainter&)>& paint) {
-    if (area.isEmpty()) return;
+                        const std::function<void(QPainter&)>& draw) {
     // Outside a pass nothing says the next stripe shows the same.
-    if (pass == 0 || !whole.contains(area)) {
-        pass_ = 0;
-        doubleArea(painter, area, paintHalf(painter, area, paint));
-        return;
-    }
+    if (pass == 0 || !whole.contains(area)) return paint(painter, area, draw);
+    if (area.isEmpty()) return;
     if (pass != pass_ || whole != whole_ || painter.worldTransform() != drawnWith_) {
-        origin_ = paintHalf(painter, whole, paint);
+        origin_ = paintHalf(painter, whole, draw);
         pass_ = pass;
         whole_ = whole;
         drawnWith_ = painter.worldTransform();

@@ -18,14 +18,14 @@ public:
     // transform is the caller's mapped to the half-size image) over `area`
     // (device pixels) of `painter`, which must draw opaquely there: the
     // doubled picture replaces what lay beneath.
-    void paint(QPainter& painter, const QRect& area, const std::function<void(QPainter&)>& paint);
+    void paint(QPainter& painter, const QRect& area, const std::function<void(QPainter&)>& draw);
     // The same for one stripe of a paint made in stripes: the half picture is
     // drawn once for all of `whole` (the most any stripe of `pass` may ask
     // for) and each stripe of the same pass, through the same transform, only
     // doubles its `area` of it. A view's tiles drawn once a frame, not once a
     // stripe, are most of what a glide frame saves.
     void paint(QPainter& painter, const QRect& area, const QRect& whole, quint64 pass,
-               const std::function<void(QPainter&)>& paint);
+               const std::function<void(QPainter&)>& draw);
 
 private:
     // Doubles the half picture straight into the painter's image, when it is
@@ -34,7 +34,7 @@ private:
 
     // Draws the half picture of `whole` onto half_; answers where it lies on the device.
     QPoint paintHalf(QPainter& painter, const QRect& whole,
-                     const std::function<void(QPainter&)>& paint);
+                     const std::function<void(QPainter&)>& draw);
     void doubleArea(QPainter& painter, const QRect& area, QPoint origin);
 
     QImage half_, doubled_;  // kept between frames: a glide paints one every frame
