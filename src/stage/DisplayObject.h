@@ -136,6 +136,14 @@ public:
         QPoint placeOn(const QTransform& toDevice) const;
     };
     BitmapCache& bitmapCache() const { return cache_; }
+    // Renderer bookkeeping: the opaque cover last found for this object, kept
+    // for the rest of that render pass (every stripe asks again).
+    struct CoverMemo {
+        quint64 pass = 0;
+        QTransform toDevice, stageToDevice;
+        QRect cover;
+    };
+    CoverMemo& coverMemo() const { return coverMemo_; }
 
 protected:
     EventDispatcher* eventParent() const override;
@@ -167,6 +175,7 @@ private:
     DisplayObject* mask_ = nullptr;
     DisplayObject* maskedBy_ = nullptr;
     mutable BitmapCache cache_;
+    mutable CoverMemo coverMemo_;
     Stage* changeNotedIn_ = nullptr;  // the stage that will mark the new area at its next paint
     quint64 notedAt_ = 0;             // the stage's change count at the latest noted change
 };

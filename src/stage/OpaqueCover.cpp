@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "stage/DisplayContainer.h"
+#include "stage/Renderer.h"
 
 namespace {
 bool axisAligned(const QTransform& t) {
@@ -47,8 +48,7 @@ QRect cover(const DisplayObject& object, const QTransform& toDevice,
             best = inner(toDevice.mapRect(own));
         if (const auto* c = dynamic_cast<const DisplayContainer*>(&object)) {
             for (const DisplayObject* child : c->children()) {
-                const QRect r =
-                    cover(*child, child->transform() * toDevice, stageToDevice, true);
+                const QRect r = opaqueCover(*child, child->transform() * toDevice, stageToDevice);
                 if (area(r) > area(best)) best = r;
             }
         }
@@ -60,7 +60,15 @@ QRect cover(const DisplayObject& object, const QTransform& toDevice,
 
 QRect opaqueCover(const DisplayObject& object, const QTransform& toDevice,
                   const QTransform& stageToDevice) {
-    return cover(object, toDevice, stageToDevice, true);
+    // Within a pass nothing moves: the stripes after the first ask for the same.
+    const quint64 pass = Renderer::pass();
+    auto& memo = object.coverMemo();
+    if (pass != 0 && memo.pass == pass && memo.toDevice == toDevice &&
+        memo.stageToDevice == stageToDevice)
+        return memo.cover;
+    const QRect found = cover(object, toDevice, stageToDevice, true);
+    if (pass != 0) memo = {pass, toDevice, stageToDevice, found};
+    return found;
 }
 
 QRect contentCover(const DisplayObject& object, const QTransform& toDevice,
