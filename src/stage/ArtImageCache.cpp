@@ -57,6 +57,15 @@ ArtImageCache::Picture ArtImageCache::rasterise(QSvgRenderer& renderer, int widt
     return shown;
 }
 
+qsizetype ArtImageCache::costOf(int width, int height) {
+    return std::max<qsizetype>(1, qsizetype(width) * height * 4 / 1024);
+}
+
+void ArtImageCache::keep(const Key& key, const Picture& picture) {
+    images_.insert(key, new Picture(picture), costOf(key.width, key.height));
+    newest_.insert({key.source, key.part}, key);
+}
+
 void ArtImageCache::draw(QPainter& painter, const ArtPicture& picture, const QRectF& bounds,
                          const DisplayObject* drawer) {
     QSvgRenderer& renderer = picture.renderer();
@@ -64,11 +73,10 @@ void ArtImageCache::draw(QPainter& painter, const ArtPicture& picture, const QRe
     const QRectF device = t.mapRect(bounds);
     const int w = static_cast<int>(std::lround(device.width()));
     const int h = static_cast<int>(std::lround(device.height()));
-    const qsizetype cost = std::max<qsizetype>(1, qsizetype(w) * h * 4 / 1024);
     // Rotated art (a turning busy indicator), empty sizes and pictures the
     // cache could not keep (a background in a huge window) go direct.
     if (t.type() > QTransform::TxScale || w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide ||
-        cost > images_.maxCost()) {
+        costOf(w, h) > images_.maxCost()) {
         renderer.render(&painter, bounds);
         return;
     }
@@ -102,8 +110,7 @@ void ArtImageCache::draw(QPainter& painter, const ArtPicture& picture, const QRe
         return;
     } else {
         shown = rasterise(renderer, w, h);
-        images_.insert(key, new Picture(shown), cost);
-        newest_.insert(which, key);
+        keep(key, shown);
     }
     painter.save();
     painter.setWorldTransform(QTransform());
@@ -145,11 +152,8 @@ void ArtImageCache::rasteriseLate() {
     std::vector<const DisplayObject*> drawers;
     for (const Late& l : late_) {
         drawers.push_back(l.drawer);
-        if (images_.object(l.key)) continue;
-        const qsizetype cost = std::max<qsizetype>(1, qsizetype(l.key.width) * l.key.height * 4 / 1024);
-        images_.insert(l.key, new Picture(rasterise(l.picture.renderer(), l.key.width, l.key.height)),
-                       cost);
-        newest_.insert({l.key.source, l.key.part}, l.key);
+        if (!images_.object(l.key))
+            keep(l.key, rasterise(l.picture.renderer(), l.key.width, l.key.height));
     }
     late_.clear();
     // Only those still on the stage are found: a drawer gone meanwhile is

@@ -69,6 +69,9 @@ private:
     };
     static QRegion inkedBlocks(const QImage& image);
     static Picture rasterise(QSvgRenderer& renderer, int width, int height);
+    static qsizetype costOf(int width, int height);  // in the cache's kilobytes
+    // Keeps the picture as the newest of its art.
+    void keep(const Key& key, const Picture& picture);
     void rasteriseLate();
     void scheduleLate(qint64 ms);
 
