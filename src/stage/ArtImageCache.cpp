@@ -7,39 +7,12 @@
 
 #include "stage/ArtPicture.h"
 #include "stage/DisplayContainer.h"
+#include "stage/InkedParts.h"
 #include "stage/Runtime.h"
 
 namespace {
 constexpr int kMaxSide = 4096;
-constexpr int kInkBlock = 32;
 }  // namespace
-
-QRegion ArtImageCache::inkedBlocks(const QImage& image) {
-    const QRect whole = image.rect();
-    QRegion inked;
-    qint64 inkedPixels = 0;
-    for (int top = 0; top < image.height(); top += kInkBlock) {
-        const int rows = std::min(kInkBlock, image.height() - top);
-        for (int left = 0; left < image.width(); left += kInkBlock) {
-            const int columns = std::min(kInkBlock, image.width() - left);
-            bool ink = false;
-            for (int y = top; y < top + rows && !ink; ++y) {
-                const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y)) + left;
-                for (int x = 0; x < columns; ++x)
-                    if (qAlpha(line[x]) != 0) {
-                        ink = true;
-                        break;
-                    }
-            }
-            if (!ink) continue;
-            inked += QRect(left, top, columns, rows);
-            inkedPixels += qint64(columns) * rows;
-        }
-    }
-    // Mostly inked, one copy of it all costs less than many of its pieces.
-    if (inkedPixels * 10 > qint64(whole.width()) * whole.height() * 7) return whole;
-    return inked;
-}
 
 ArtImageCache::ArtImageCache(qint64 maxBytes)
     : images_(static_cast<qsizetype>(std::max<qint64>(1, maxBytes / 1024))) {}
@@ -53,7 +26,7 @@ ArtImageCache::Picture ArtImageCache::rasterise(QSvgRenderer& renderer, int widt
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     renderer.render(&p, QRectF(0, 0, width, height));
     p.end();
-    shown.inked = inkedBlocks(shown.image);
+    shown.inked = inkedParts(shown.image);
     return shown;
 }
 

@@ -9,8 +9,8 @@
 #include <QCache>
 #include <QHash>
 #include <QPair>
-#include <QRegion>
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <vector>
 
@@ -61,13 +61,11 @@ public:
     };
 
 private:
-    // A rasterised part, and where it has any ink: a frame around a screen's
-    // map is mostly a transparent hole, which need not be blended every frame.
+    // A rasterised part, and where it has any ink (InkedParts).
     struct Picture {
         QImage image;
-        QRegion inked;  // in the image's pixels; the whole image when mostly inked
+        std::vector<QRect> inked;  // in the image's pixels
     };
-    static QRegion inkedBlocks(const QImage& image);
     static Picture rasterise(QSvgRenderer& renderer, int width, int height);
     static qsizetype costOf(int width, int height);  // in the cache's kilobytes
     // Keeps the picture as the newest of its art.

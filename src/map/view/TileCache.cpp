@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "stage/OpaquePixels.h"
+
 TileCache::TileCache(int capacity, qsizetype maxBytes)
     : capacity_(std::max(1, capacity)), maxBytes_(std::max<qsizetype>(1, maxBytes)) {
     applyBound();
@@ -16,6 +18,8 @@ void TileCache::insert(const TileKey& key, QImage image) {
     const QImage::Format fast =
         image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     if (image.format() != fast) image = image.convertToFormat(fast);
+    if (image.format() == QImage::Format_ARGB32_Premultiplied && allOpaque(image, image.rect()))
+        image.reinterpretAsFormat(QImage::Format_RGB32);
     const qsizetype cost = std::max<qsizetype>(1, image.sizeInBytes());
     entries_.insert(key, new QImage(std::move(image)), cost);
 }

@@ -27,22 +27,33 @@ TEST(TileCacheTest, DropsTheTileUsedLongestAgo) {
 }
 
 TEST(TileCacheTest, StoresImagesReadyToBlit) {
+    // Decoded and rendered tiles come with an alpha channel even where every
+    // pixel is opaque; kept without one, they are copied, not blended.
     const struct {
         QImage::Format in;
+        QRgb fill;
+        bool oneClearPixel;
         QImage::Format kept;
     } cases[] = {
-        {QImage::Format_RGB32, QImage::Format_RGB32},
-        {QImage::Format_RGB888, QImage::Format_RGB32},
-        {QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied},
-        {QImage::Format_Indexed8, QImage::Format_RGB32},
+        {QImage::Format_RGB32, 0, false, QImage::Format_RGB32},
+        {QImage::Format_RGB888, 0, false, QImage::Format_RGB32},
+        {QImage::Format_ARGB32, 0, false, QImage::Format_ARGB32_Premultiplied},
+        {QImage::Format_Indexed8, 0, false, QImage::Format_RGB32},
+        {QImage::Format_ARGB32_Premultiplied, qRgb(40, 90, 200), false, QImage::Format_RGB32},
+        {QImage::Format_ARGB32, qRgb(40, 90, 200), false, QImage::Format_RGB32},
+        {QImage::Format_ARGB32_Premultiplied, qRgb(40, 90, 200), true,
+         QImage::Format_ARGB32_Premultiplied},
     };
     TileCache cache;
     for (const auto& c : cases) {
         QImage image(4, 4, c.in);
         if (c.in == QImage::Format_Indexed8) image.setColorTable({qRgb(10, 20, 30)});
-        image.fill(0);
+        image.fill(c.fill);
+        if (c.oneClearPixel) image.setPixel(3, 3, 0);
         cache.insert({0, 0, 0}, image);
-        EXPECT_EQ(cache.find({0, 0, 0})->format(), c.kept) << c.in;
+        const QImage* kept = cache.find({0, 0, 0});
+        EXPECT_EQ(kept->format(), c.kept) << c.in;
+        EXPECT_EQ(kept->pixel(1, 1), image.pixel(1, 1)) << c.in;
     }
 }
 

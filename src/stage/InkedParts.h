@@ -1,0 +1,14 @@
+#pragma once
+// Where a rasterised picture has any ink, as a few rectangles: a frame around
+// a screen's map is a transparent hole with a thin border, and blending the
+// hole every frame of a glide costs more than everything else drawn over it.
+// Each draw of a piece has a fixed cost too, so the pieces are as few as the
+// picture allows: blocks of the same columns on consecutive rows are one.
+#include <QImage>
+#include <QRect>
+#include <vector>
+
+// Rectangles of `image`'s pixels (ARGB32_Premultiplied), disjoint, that hold
+// every pixel with non-zero alpha: the whole image when most of it is inked,
+// none when nothing is. Read in square blocks of `block` pixels.
+std::vector<QRect> inkedParts(const QImage& image, int block = 32);
