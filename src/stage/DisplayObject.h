@@ -88,6 +88,10 @@ public:
     // Whether paintContent() may do so: the renderer then leaves its children
     // to it, never drawing one of them apart as covering the rest.
     virtual bool mayDrawItsChildren() const { return false; }
+    // Whether the drawing is changing frame after frame for now (a map that
+    // glides): a cached ancestor is then drawn from its content, not redrawn
+    // into its image and copied from there each frame.
+    virtual bool changesEveryFrame() const { return false; }
     // Where paintContent() leaves no pixel less than fully opaque, in local
     // units: what lies beneath there is not drawn. Empty unless it is sure.
     virtual QRectF opaqueArea() const { return {}; }
@@ -127,11 +131,16 @@ public:
         std::vector<QRectF> changed;
         // Image pixels known to be fully opaque (OpaquePixels).
         QRect opaque;
+        // The render pass that draws the object from its content instead, the
+        // image left behind where `changed` says until it is next used.
+        quint64 livePass = 0;
 
         // Whether there is an image, drawn at the scale of `toDevice`.
         bool atScaleOf(const QTransform& toDevice) const;
         // Whether it also shows the content as it is.
         bool current(const QTransform& toDevice) const;
+        // Whether the render pass `pass` draws the content in its place.
+        bool liveIn(quint64 pass) const { return pass != 0 && livePass == pass; }
         // Where the image goes on the device: on whole pixels, a plain copy.
         QPoint placeOn(const QTransform& toDevice) const;
     };

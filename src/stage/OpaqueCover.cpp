@@ -41,7 +41,8 @@ QRect cover(const DisplayObject& object, const QTransform& toDevice,
         return {};
     QRect best;
     const auto& cache = object.bitmapCache();
-    if (fromCache && object.cacheAsBitmap()) {
+    // Drawn live, an object covers what its content does.
+    if (fromCache && object.cacheAsBitmap() && !cache.liveIn(Renderer::pass())) {
         if (cache.current(toDevice)) best = cache.opaque.translated(cache.placeOn(toDevice));
     } else {
         if (const QRectF own = object.opaqueArea(); !own.isEmpty())

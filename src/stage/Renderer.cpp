@@ -38,6 +38,10 @@ QTransform linearPart(const QTransform& t) {
 // keeps the processor's other cores asleep.
 constexpr int kStripeRows = 64;
 constexpr int kRectsDrawnApart = 8;
+// Quiet time after the last live render before the images left behind are redrawn.
+constexpr qint64 kCatchUpMs = 200;
+// Areas left behind beyond this many are kept as one.
+constexpr size_t kMostLeftBehind = 16;
 
 std::vector<QRegion> stripes(const QRegion& region) {
     const QRect box = region.boundingRect();
@@ -68,6 +72,22 @@ QRect deviceBox(const DisplayObject& object, const QTransform& toDevice) {
             .toAlignedRect()
             .adjusted(-1, -1, 1, 1);
     return toDevice.mapRect(object.localBounds()).toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+}  // namespace
+
+namespace {
+bool anyChangesEveryFrame(const DisplayObject& object) {
+    if (!object.visible()) return false;
+    if (object.changesEveryFrame()) return true;
+    if (const auto* c = dynamic_cast<const DisplayContainer*>(&object))
+        for (const DisplayObject* child : c->children())
+            if (anyChangesEveryFrame(*child)) return true;
+    return false;
+}
+
+bool onWholePixels(const QTransform& t) {
+    return std::abs(t.dx() - std::round(t.dx())) < 1e-6 &&
+           std::abs(t.dy() - std::round(t.dy())) < 1e-6;
 }
 }  // namespace
 
@@ -136,7 +156,7 @@ void Renderer::renderRegion(QPainter& painter, Stage& stage, QSizeF device, cons
     const bool high = stage.quality() == Stage::Quality::High;
     // Caches first: an image brought up to date says what it covers, so that
     // neither the background nor what lies beneath it is drawn there.
-    for (DisplayObject* child : stage.children()) refreshCaches(*child, fit, 1.0, region);
+    for (DisplayObject* child : stage.children()) refreshCaches(*child, fit, 1.0, region, high);
     const QRect covered = background ? opaqueCover(stage, fit, fit) : QRect();
     applyHints(painter, high);
     for (const QRegion& stripe : stripes(region)) {
@@ -155,20 +175,81 @@ void Renderer::renderRegion(QPainter& painter, Stage& stage, QSizeF device, cons
 }
 
 void Renderer::refreshCaches(DisplayObject& object, const QTransform& parentToDevice,
-                             double opacity, const QRegion& region) {
+                             double opacity, const QRegion& region, bool highQuality) {
     if (!object.visible() || object.isMask()) return;
     const double a = opacity * object.alpha();
     if (a <= 0.0) return;
     const QTransform toDevice = object.transform() * parentToDevice;
     if (!region.intersects(deviceBox(object, toDevice))) return;
     if (object.cacheAsBitmap()) {
-        refreshCache(object, linearPart(toDevice));
-        return;
+        if (!drawsLive(object, toDevice, a, highQuality)) {
+            refreshCache(object, linearPart(toDevice));
+            return;
+        }
+        // Drawn as a container is: the caches within it are brought up to date.
+        goLive(object);
     }
     // Children drawn into a picture of the object's own are drawn at its scale.
     if (object.drewItsChildren()) return;
     if (auto* c = dynamic_cast<DisplayContainer*>(&object))
-        for (DisplayObject* child : c->children()) refreshCaches(*child, toDevice, a, region);
+        for (DisplayObject* child : c->children())
+            refreshCaches(*child, toDevice, a, region, highQuality);
+}
+
+bool Renderer::drawsLive(const DisplayObject& object, const QTransform& toDevice, double opacity,
+                         bool highQuality) {
+    const auto& cache = object.bitmapCache();
+    if (!highQuality || opacity < 1.0 || cache.dirty || cache.changed.empty() ||
+        !cache.atScaleOf(linearPart(toDevice)) || !onWholePixels(toDevice))
+        return false;
+    // Once drawn live, every change is, until the image is brought up to date.
+    return cache.livePass != 0 || anyChangesEveryFrame(object);
+}
+
+void Renderer::goLive(DisplayObject& object) {
+    auto& cache = object.bitmapCache();
+    cache.livePass = pass();
+    if (cache.changed.size() > kMostLeftBehind) {
+        QRectF all;
+        for (const QRectF& r : cache.changed) all |= r;
+        cache.changed = {all};
+    }
+    Runtime* rt = Runtime::currentOrNull();
+    if (!rt) return;
+    RenderCounters& c = rt->renderCounters();
+    c.lastLiveMs = rt->scheduler().now();
+    if (c.catchUpDue) return;
+    c.catchUpDue = true;
+    rt->scheduler().schedule(kCatchUpMs, [] { catchUp(); });
+}
+
+void Renderer::catchUp() {
+    Runtime* rt = Runtime::currentOrNull();
+    if (!rt) return;
+    RenderCounters& c = rt->renderCounters();
+    c.catchUpDue = false;
+    const qint64 quiet = rt->scheduler().now() - c.lastLiveMs;
+    if (quiet < kCatchUpMs) {
+        c.catchUpDue = true;
+        rt->scheduler().schedule(kCatchUpMs - quiet, [] { catchUp(); });
+        return;
+    }
+    catchUpUnder(rt->stage());
+}
+
+void Renderer::catchUpUnder(DisplayObject& object) {
+    // Hidden, it is brought up to date when next drawn, if ever.
+    if (!object.visible()) return;
+    auto& cache = object.bitmapCache();
+    if (object.cacheAsBitmap() && cache.livePass != 0) {
+        const Pass pass;
+        refreshCache(object, cache.deviceScale);
+        cache.livePass = 0;
+        // Its cached descendants were brought up to date as it was drawn.
+        return;
+    }
+    if (auto* c = dynamic_cast<DisplayContainer*>(&object))
+        for (DisplayObject* child : c->children()) catchUpUnder(*child);
 }
 
 void Renderer::prepare(DisplayObject& object, Stage& stage, QSizeF device) {
@@ -317,6 +398,10 @@ void Renderer::refreshCache(DisplayObject& object, const QTransform& linear) {
 void Renderer::drawCached(const Target& target, DisplayObject& object, const QTransform& toDevice,
                           double opacity) {
     auto& cache = object.bitmapCache();
+    if (cache.liveIn(pass())) {
+        drawSubtree(target, object, toDevice, opacity);
+        return;
+    }
     QPainter& painter = target.painter;
     const QTransform linear = linearPart(toDevice);
     // Drawn without smoothing in a render of high quality (a gliding map's
@@ -361,6 +446,7 @@ void Renderer::redrawCache(DisplayObject& object, const QTransform& linear, cons
     auto& cache = object.bitmapCache();
     cache.changed.clear();
     cache.dirty = false;
+    cache.livePass = 0;
     if (RenderCounters* c = counters()) ++c->cacheRedraws;
     const Pass pass;
     if (part) {

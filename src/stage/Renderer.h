@@ -58,7 +58,18 @@ private:
                              const QRegion& region, const QColor* background);
     // Brings the caches of what `region` shows up to date, before any is drawn.
     static void refreshCaches(DisplayObject& object, const QTransform& parentToDevice,
-                              double opacity, const QRegion& region);
+                              double opacity, const QRegion& region, bool highQuality);
+    // Whether a cached object is drawn from its content this render, its image
+    // left behind where its content changed: content that changes every frame
+    // (a gliding map) costs a redraw of the image and a copy of it otherwise.
+    // Only at full opacity and on whole pixels, where the two look the same.
+    static bool drawsLive(const DisplayObject& object, const QTransform& toDevice, double opacity,
+                          bool highQuality);
+    static void goLive(DisplayObject& object);
+    // Once nothing has been drawn live for a while: the images left behind
+    // are brought up to date, so that the next fade or slide finds them ready.
+    static void catchUp();
+    static void catchUpUnder(DisplayObject& object);
     static void refreshCache(DisplayObject& object, const QTransform& linear);
     static void draw(const Target& target, DisplayObject& object, const QTransform& parentToDevice,
                      double opacity);

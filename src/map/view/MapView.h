@@ -101,6 +101,10 @@ public:
     void paintContent(QPainter& painter) const override;
     bool drewItsChildren() const override { return childrenDrawn_; }
     bool mayDrawItsChildren() const override { return true; }
+    // Gliding, panning, or sharpening its tiles one a turn after a glide.
+    bool changesEveryFrame() const override {
+        return zoomTween_ != 0 || press_.panning || tiles_.copiesPending();
+    }
     // Tiles, stand-ins or the background: every pixel of the view, always.
     QRectF opaqueArea() const override { return contentBounds(); }
     bool hitTestContent(QPointF local) const override { return contentBounds().contains(local); }
