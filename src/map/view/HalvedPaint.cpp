@@ -8,6 +8,8 @@ int floorEven(int v) {
     return v >= 0 ? v & ~1 : -((-v + 1) & ~1);
 }
 
+using Pixels4 = quint32 __attribute__((vector_size(16)));
+
 // Each pixel of `half` twice, on each row twice, into `area` of the pixels at
 // `bits`, where the half picture's top left lies at `origin`; odd edges take
 // the half pixel they fall in.
@@ -25,7 +27,18 @@ void doubleInto(uchar* bits, qsizetype stride, const QRect& area, QPoint origin,
         if ((x - origin.x()) & 1) *out++ = in[(x++ - origin.x()) / 2];
         in += (x - origin.x()) / 2;
         const int pairs = (area.right() + 1 - x) / 2;
-        for (int i = 0; i < pairs; ++i) {
+        int i = 0;
+        // Four pixels at a time, each put twice by a shuffle: the compiler's
+        // vectors, SSE2 or NEON, at a quarter of the instructions of the loop below.
+        for (; i + 4 <= pairs; i += 4) {
+            Pixels4 four;
+            std::memcpy(&four, in + i, sizeof four);
+            const Pixels4 low = __builtin_shufflevector(four, four, 0, 0, 1, 1);
+            const Pixels4 high = __builtin_shufflevector(four, four, 2, 2, 3, 3);
+            std::memcpy(out + 2 * i, &low, sizeof low);
+            std::memcpy(out + 2 * i + 4, &high, sizeof high);
+        }
+        for (; i < pairs; ++i) {
             const quint64 twice = quint64(in[i]) | (quint64(in[i]) << 32);
             std::memcpy(out + 2 * i, &twice, sizeof twice);
         }
