@@ -1,6 +1,7 @@
 // The Bookmarks screen's list: what the combo box says, what a pick selects and
 // when the footer bar comes in, Go and Delete from the footer bar, and what a
 // visit forgets.
+#include <QSizeF>
 #include <ostream>
 
 #include "BookmarksFixture.h"
@@ -8,6 +9,7 @@
 #include "app/ui/DialogManager.h"
 #include "app/ui/dialogs/Check.h"
 #include "app/ui/dialogs/FooterMenu.h"
+#include "stage/Renderer.h"
 #include "widgets/ComboBox.h"
 #include "widgets/Footer.h"
 #include "widgets/FooterEvent.h"
@@ -35,6 +37,17 @@ TEST_F(BookmarksTest, WithoutBookmarksNothingOpensAndTheFooterBarNeverShows) {
     advance(3000);
     EXPECT_TRUE(footerBarHidden());
     EXPECT_FALSE(screen().currentSelectedDesination());
+}
+
+// The shell draws the screens into their images while idle after its first
+// frame, so that a first visit is a copy; the reset that launch runs as it
+// takes the screen off the display must not leave a fade running after that.
+TEST_F(BookmarksTest, TheImageDrawnWhileIdleAtLaunchIsWhatTheFirstVisitShows) {
+    launch();
+    EXPECT_TRUE(footerBarHidden()) << "hidden at once off the display";
+    Renderer::prepare(screen(), runtime().stage(), QSizeF(480, 800));
+    advance(3000);
+    EXPECT_FALSE(screen().bitmapCache().dirty) << "drawn whole again at the first visit";
 }
 
 TEST_F(BookmarksTest, APickSelectsTheBookmarkAndBringsTheFooterBarInLate) {

@@ -156,7 +156,7 @@ void Bookmarks::fitAddCaption() {
 }
 
 void Bookmarks::onRemovedFromStage(Event& e) {
-    if (e.target() == this) resetVariables();
+    if (e.target() == this) resetVariables(true);
 }
 
 void Bookmarks::retryUnreadStore() {
@@ -184,8 +184,8 @@ void Bookmarks::transitionOutActions() {
 
 // --- The list ---------------------------------------------------------------
 
-void Bookmarks::resetVariables() {
-    hideFooter();
+void Bookmarks::resetVariables(bool leaving) {
+    hideFooter(leaving);
     updateBookmarkList();
     showComboText(labels_.isEmpty() ? texts_.noBookmarks : texts_.clickToSelect);
 }
@@ -245,12 +245,18 @@ void Bookmarks::showFooter() {
     animator().fadeIn(footer_mc.get(), kFooterFade, {kFooterShowDelay, Ease::SineIn, {}});
 }
 
-void Bookmarks::hideFooter() {
+void Bookmarks::hideFooter(bool atOnce) {
     // Deaf from the start of the fade: a second tap on Delete or a late Go must
     // not act on a bookmark that is gone or on the combo box's prompt.
     footer_mc->setMouseEnabled(false);
     footer_mc->setMouseChildren(false);
-    animator().fadeOut(footer_mc.get(), kFooterFade, {0, Ease::SineIn, {}});
+    if (!atOnce) {
+        animator().fadeOut(footer_mc.get(), kFooterFade, {0, Ease::SineIn, {}});
+        return;
+    }
+    animator().killTweensOf(footer_mc.get());
+    footer_mc->setAlpha(0);
+    footer_mc->setVisible(false);
 }
 
 void Bookmarks::goToSelectedBookmark() {

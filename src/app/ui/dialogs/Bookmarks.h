@@ -80,13 +80,16 @@ private:
     void onRemovedFromStage(Event& e);
     void retryUnreadStore();
 
-    void resetVariables();
+    // `leaving`: the screen is being taken off the display, where no one sees
+    // the footer bar fade; it goes at once, before the screen's image is drawn
+    // while idle, which a fade running on after it would make redraw whole.
+    void resetVariables(bool leaving = false);
     void updateBookmarkList();
     void showComboText(const QString& text);
     void bookmarkComboClick();
     void doListingClick(const QString& label);
     void showFooter();
-    void hideFooter();
+    void hideFooter(bool atOnce = false);
     void goToSelectedBookmark();
     void deleteSelectedBookmark();
     void addBookmark();
