@@ -20,6 +20,7 @@
 #include "doubles/ScriptedTileSource.h"
 #include "stage/ArtLibrary.h"
 #include "stage/Renderer.h"
+#include "widgets/ArtControl.h"
 #include "widgets/ListPicker.h"
 
 namespace {
@@ -76,6 +77,7 @@ DialogManager& BenchApp::manager() {
 }
 
 void BenchApp::prepare(DisplayObject& object) {
+    ArtControl::buildAhead(object);
     Renderer::prepare(object, runtime_->stage(), QSizeF(device_.size()));
 }
 

@@ -45,6 +45,7 @@
 #include "stage/sound/QtSoundOutput.h"
 #include "stage/sound/SilentSoundOutput.h"
 #include "storage/DatabaseLocation.h"
+#include "widgets/ArtControl.h"
 #include "widgets/ListPicker.h"
 
 namespace {
@@ -205,6 +206,7 @@ int main(int argc, char** argv) {
             warmer.stop();
             return;
         }
+        ArtControl::buildAhead(*toWarm.back());
         Renderer::prepare(*toWarm.back(), runtime.stage(), QSizeF(window.size()));
         toWarm.pop_back();
     });

@@ -1,17 +1,33 @@
 #include "widgets/ArtControl.h"
 
+#include <vector>
+
 #include "stage/ArtLibrary.h"
 #include "core/DebugLog.h"
 #include "stage/TextField.h"
 
-ArtControl::ArtControl(const QString& asset, Build when) : art_(ArtLibrary::create(asset)) {
+ArtControl::ArtControl(const QString& asset, Build when)
+    : art_(ArtLibrary::create(asset)), when_(when) {
     setName(asset);
     addChild(art_.get());
-    addEventListener(Event::ADDED_TO_STAGE, [this, when](Event&) {
-        if (built_ && when == Build::OnFirstAttach) return;
+    addEventListener(Event::ADDED_TO_STAGE, [this](Event&) {
+        if (built_ && when_ == Build::OnFirstAttach) return;
         built_ = true;
         build();
     });
+}
+
+void ArtControl::buildAhead(DisplayObject& root) {
+    if (auto* control = dynamic_cast<ArtControl*>(&root);
+        control && !control->built_ && control->when_ == Build::OnFirstAttach) {
+        control->built_ = true;
+        control->build();
+    }
+    auto* container = dynamic_cast<DisplayContainer*>(&root);
+    if (!container) return;
+    // A build may add children: the list is read as it is after it.
+    const std::vector<DisplayObject*> children = container->children();
+    for (DisplayObject* child : children) buildAhead(*child);
 }
 
 ArtControl::~ArtControl() = default;

@@ -20,6 +20,12 @@ public:
     // The control's art, for owners and tests that need to reach a part.
     Art* art() const { return art_.get(); }
 
+    // Builds now the looks that the controls in `root`'s subtree would build
+    // on their first attach: a screen drawn into its image while idle, before
+    // its first visit, is then drawn as that visit shows it, and the visit
+    // copies the image instead of redrawing most of it.
+    static void buildAhead(DisplayObject& root);
+
 protected:
     enum class Build { OnFirstAttach, OnEveryAttach };
     explicit ArtControl(const QString& asset, Build when = Build::OnFirstAttach);
@@ -45,5 +51,6 @@ protected:
 
 private:
     std::unique_ptr<Art> art_;
+    Build when_;
     bool built_ = false;
 };
