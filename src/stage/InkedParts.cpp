@@ -21,8 +21,9 @@ struct Span {
 }  // namespace
 
 std::vector<QRect> inkedParts(const QImage& image, int block) {
-    if (image.isNull() || image.format() != QImage::Format_ARGB32_Premultiplied || block < 1)
-        return image.isNull() ? std::vector<QRect>{} : std::vector<QRect>{image.rect()};
+    if (image.isNull()) return {};
+    // Without an alpha channel to read, all of it may be ink.
+    if (image.format() != QImage::Format_ARGB32_Premultiplied || block < 1) return {image.rect()};
     std::vector<QRect> parts;
     // The pieces of the band above, still growing downwards while each band
     // below has the very same spans.

@@ -73,9 +73,7 @@ QRect deviceBox(const DisplayObject& object, const QTransform& toDevice) {
             .adjusted(-1, -1, 1, 1);
     return toDevice.mapRect(object.localBounds()).toAlignedRect().adjusted(-1, -1, 1, 1);
 }
-}  // namespace
 
-namespace {
 bool anyChangesEveryFrame(const DisplayObject& object) {
     if (!object.visible()) return false;
     if (object.changesEveryFrame()) return true;
@@ -243,8 +241,7 @@ void Renderer::catchUpUnder(DisplayObject& object) {
     auto& cache = object.bitmapCache();
     if (object.cacheAsBitmap() && cache.livePass != 0) {
         const Pass pass;
-        refreshCache(object, cache.deviceScale);
-        cache.livePass = 0;
+        refreshCache(object, cache.deviceScale);  // a redraw, which ends live drawing
         // Its cached descendants were brought up to date as it was drawn.
         return;
     }
