@@ -7,6 +7,7 @@
 
 #include "stage/DisplayContainer.h"
 #include "stage/DrawnBounds.h"
+#include "stage/FadeOverColour.h"
 #include "stage/OpaqueCover.h"
 #include "stage/OpaquePixels.h"
 #include "stage/Runtime.h"
@@ -156,6 +157,8 @@ void Renderer::renderRegion(QPainter& painter, Stage& stage, QSizeF device, cons
     // neither the background nor what lies beneath it is drawn there.
     for (DisplayObject* child : stage.children()) refreshCaches(*child, fit, 1.0, region, high);
     const QRect covered = background ? opaqueCover(stage, fit, fit) : QRect();
+    const FadeBase base = fadeBaseOf(painter, stage, fit, region, background);
+    const QRegion unfilled = QRegion(covered) + base.core;
     applyHints(painter, high);
     for (const QRegion& stripe : stripes(region)) {
         // The stage's own walk leaves its transform behind; the clip is in pixels.
@@ -163,13 +166,66 @@ void Renderer::renderRegion(QPainter& painter, Stage& stage, QSizeF device, cons
         painter.setOpacity(1.0);
         painter.setClipRegion(stripe);
         if (background)
-            for (const QRect& r : stripe - covered) painter.fillRect(r, *background);
+            for (const QRect& r : stripe - unfilled) painter.fillRect(r, *background);
         // The stage walked as any container: a screen over the whole window
         // leaves out what lies beneath it.
-        drawSubtree({painter, &stripe, fit, high}, stage, fit, 1.0);
+        drawSubtree({painter, &stripe, fit, high, base.object ? &base : nullptr}, stage, fit, 1.0);
     }
     painter.setClipping(false);
     stage.repainted();
+}
+
+Renderer::FadeBase Renderer::fadeBaseOf(QPainter& painter, Stage& stage, const QTransform& fit,
+                                        const QRegion& region, const QColor* background) {
+    FadeBase base;
+    if (!background || background->alpha() != 255 || !stage.contentBounds().isEmpty()) return base;
+    QPaintDevice* device = painter.device();
+    // Past the painter, pixel for pixel: only into an image of its own with no
+    // scaling of its own between (a window's device pixel ratio).
+    if (!device || device->devType() != QInternal::Image || !painter.deviceTransform().isIdentity())
+        return base;
+    auto* image = static_cast<QImage*>(device);
+    if (!image->isDetached() || (image->format() != QImage::Format_ARGB32_Premultiplied &&
+                                 image->format() != QImage::Format_RGB32))
+        return base;
+    for (DisplayObject* child : stage.children()) {
+        const Search found = findFadeBase(*child, fit, 1.0, region, base);
+        if (found == Search::Skipped) continue;
+        if (found == Search::Blocked) return {};
+        base.core &= image->rect();
+        base.colour = background->rgba();
+        base.device = image;
+        return base;
+    }
+    return {};
+}
+
+Renderer::Search Renderer::findFadeBase(DisplayObject& object, const QTransform& parentToDevice,
+                                        double opacity, const QRegion& region, FadeBase& base) {
+    if (!object.visible() || object.isMask()) return Search::Skipped;
+    const double a = opacity * object.alpha();
+    if (a <= 0.0) return Search::Skipped;
+    const QTransform toDevice = object.transform() * parentToDevice;
+    if (!region.intersects(deviceBox(object, toDevice))) return Search::Skipped;
+    if (object.mask()) return Search::Blocked;
+    if (object.cacheAsBitmap()) {
+        const auto& cache = object.bitmapCache();
+        // As drawCached() will draw it: a current image, copied on whole pixels.
+        if (a >= 1.0 || cache.image.isNull() || cache.opaque.isEmpty() ||
+            !cache.current(linearPart(toDevice)) || cache.liveIn(pass()))
+            return Search::Blocked;
+        base.object = &object;
+        base.core = cache.opaque.translated(cache.placeOn(toDevice));
+        return Search::Found;
+    }
+    auto* c = dynamic_cast<DisplayContainer*>(&object);
+    if (!c || !object.contentBounds().isEmpty() || object.mayDrawItsChildren())
+        return Search::Blocked;
+    for (DisplayObject* child : c->children()) {
+        const Search found = findFadeBase(*child, toDevice, a, region, base);
+        if (found != Search::Skipped) return found;
+    }
+    return Search::Skipped;
 }
 
 void Renderer::refreshCaches(DisplayObject& object, const QTransform& parentToDevice,
@@ -260,13 +316,13 @@ void Renderer::prepare(DisplayObject& object, Stage& stage, QSizeF device) {
     const QTransform fit = fitTransform(stage, device);
     QTransform parentToDevice = fit;
     if (DisplayObject* parent = object.parent()) parentToDevice = parent->globalTransform() * fit;
-    draw({painter, nullptr, fit, high}, object, parentToDevice, 1.0);
+    draw({painter, nullptr, fit, high, nullptr}, object, parentToDevice, 1.0);
 }
 
 void Renderer::drawChildren(QPainter& painter, DisplayContainer& container) {
     const QTransform toDevice = painter.worldTransform();
     const QTransform stageToDevice = container.globalTransform().inverted() * toDevice;
-    const Target target{painter, nullptr, stageToDevice, true};
+    const Target target{painter, nullptr, stageToDevice, true, nullptr};
     for (DisplayObject* child : container.children()) {
         draw(target, *child, toDevice, 1.0);
         painter.setWorldTransform(toDevice);
@@ -292,9 +348,10 @@ void Renderer::draw(const Target& target, DisplayObject& object, const QTransfor
         // path. Where the stripe's pixels lie wholly inside the mask (all of a
         // rectangular one, the straight middle of a rounded one) a rectangle
         // clips them the same.
-        const QRect pixels = target.region ? pixelsWithCentresIn(QRectF(target.region->boundingRect()) &
-                                                                 path.boundingRect())
-                                           : QRect();
+        const QRect pixels =
+            target.region
+                ? pixelsWithCentresIn(QRectF(target.region->boundingRect()) & path.boundingRect())
+                : QRect();
         if (!pixels.isEmpty() && path.contains(QRectF(pixels).adjusted(0.5, 0.5, -0.5, -0.5)))
             painter.setClipRect(pixels, Qt::IntersectClip);
         else
@@ -352,7 +409,7 @@ void Renderer::drawSubtree(const Target& target, DisplayObject& object, const QT
         painter.setTransform(toDevice);
         painter.setOpacity(opacity);
         object.paintContent(painter);
-        const Target under{painter, &part, target.stageToDevice, target.highQuality};
+        const Target under{painter, &part, target.stageToDevice, target.highQuality, target.base};
         if (!object.drewItsChildren())
             for (size_t i = 0; i < coverer; ++i) draw(under, *children[i], toDevice, opacity);
         painter.restore();
@@ -362,7 +419,8 @@ void Renderer::drawSubtree(const Target& target, DisplayObject& object, const QT
     } else {
         for (const QRect& r : beneath) drawBeneath(QRegion(r));
     }
-    for (size_t i = coverer; i < children.size(); ++i) draw(target, *children[i], toDevice, opacity);
+    for (size_t i = coverer; i < children.size(); ++i)
+        draw(target, *children[i], toDevice, opacity);
 }
 
 void Renderer::refreshCache(DisplayObject& object, const QTransform& linear) {
@@ -405,8 +463,9 @@ void Renderer::drawCached(const Target& target, DisplayObject& object, const QTr
     // markers, at a new size every frame): the image as it is, scaled, not
     // drawn anew at each size. A render of low quality redraws it as ever.
     if (target.highQuality && !painter.testRenderHint(QPainter::SmoothPixmapTransform) &&
-        !cache.dirty && cache.changed.empty() && !cache.image.isNull() && !cache.atScaleOf(linear) &&
-        linear.type() <= QTransform::TxScale && cache.deviceScale.type() <= QTransform::TxScale) {
+        !cache.dirty && cache.changed.empty() && !cache.image.isNull() &&
+        !cache.atScaleOf(linear) && linear.type() <= QTransform::TxScale &&
+        cache.deviceScale.type() <= QTransform::TxScale) {
         const QRectF local = cache.deviceScale.inverted().mapRect(cache.bounds);
         painter.setTransform(QTransform());
         painter.setOpacity(opacity);
@@ -424,6 +483,20 @@ void Renderer::drawCached(const Target& target, DisplayObject& object, const QTr
     if (target.region) shown &= target.region->boundingRect().translated(-at);
     if (shown.isEmpty()) return;
     const QRect core = cache.opaque & shown;
+    if (target.base && target.base->object == &object && opacity < 1.0 && target.region) {
+        // Nothing lies beneath its opaque part but the background, not filled.
+        const FadeBase& base = *target.base;
+        for (const QRect& r : QRegion(core.translated(at)) & *target.region) {
+            if (fadeOverColour(*base.device, r, cache.image, r.topLeft() - at, opacity,
+                               base.colour))
+                continue;
+            painter.fillRect(r, QColor::fromRgb(base.colour));
+            painter.drawImage(r.topLeft(), cache.image, r.translated(-at));
+        }
+        for (const QRect& r : QRegion(shown) - core)
+            painter.drawImage(at + r.topLeft(), cache.image, r);
+        return;
+    }
     if (opacity >= 1.0 || core.isEmpty()) {
         painter.drawImage(at + shown.topLeft(), cache.image, shown);
         return;
@@ -435,7 +508,8 @@ void Renderer::drawCached(const Target& target, DisplayObject& object, const QTr
     const QImage opaque(cache.image.constScanLine(core.top()) + core.left() * 4, core.width(),
                         core.height(), cache.image.bytesPerLine(), QImage::Format_RGB32);
     painter.drawImage(at + core.topLeft(), opaque);
-    for (const QRect& r : QRegion(shown) - core) painter.drawImage(at + r.topLeft(), cache.image, r);
+    for (const QRect& r : QRegion(shown) - core)
+        painter.drawImage(at + r.topLeft(), cache.image, r);
 }
 
 void Renderer::redrawCache(DisplayObject& object, const QTransform& linear, const QRegion* part,
@@ -462,7 +536,7 @@ void Renderer::redrawCache(DisplayObject& object, const QTransform& linear, cons
             p.setCompositionMode(QPainter::CompositionMode_Source);
             for (const QRect& r : stripe - cover) p.fillRect(r, Qt::transparent);
             p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            drawSubtree({p, &stripe, stageInto, true}, object, into, 1.0);
+            drawSubtree({p, &stripe, stageInto, true, nullptr}, object, into, 1.0);
         }
         p.end();
         // Under the cover the pixels are opaque by construction; elsewhere
@@ -497,7 +571,7 @@ void Renderer::redrawCache(DisplayObject& object, const QTransform& linear, cons
         p.setTransform(QTransform());
         p.setOpacity(1.0);
         p.setClipRegion(stripe);
-        drawSubtree({p, &stripe, stageInto, true}, object, into, 1.0);
+        drawSubtree({p, &stripe, stageInto, true, nullptr}, object, into, 1.0);
     }
     p.end();
     cache.image = std::move(image);

@@ -8,6 +8,7 @@
 // device: what lies wholly outside it is not visited.
 #include <QColor>
 #include <QRegion>
+#include <QRgb>
 #include <QSizeF>
 #include <QTransform>
 
@@ -46,16 +47,36 @@ public:
     static int cacheRedrawCount();
 
 private:
+    // A screen fading over the window's background, the first thing drawn in
+    // the region: where its image is opaque (`core`, device pixels) the
+    // background is not filled, and the screen is faded over its colour
+    // straight into the device's image.
+    struct FadeBase {
+        const DisplayObject* object = nullptr;
+        QRect core;
+        QRgb colour = 0;
+        QImage* device = nullptr;
+    };
     // What one walk of the tree draws into: the painter, the device region it is
-    // limited to (none: all of it), the stage's place on that device, the quality.
+    // limited to (none: all of it), the stage's place on that device, the
+    // quality, and the screen fading over the background, if any.
     struct Target {
         QPainter& painter;
         const QRegion* region;
         QTransform stageToDevice;
         bool highQuality;
+        const FadeBase* base;
     };
-    static void renderRegion(QPainter& painter, Stage& stage, QSizeF device,
-                             const QRegion& region, const QColor* background);
+    enum class Search { Skipped, Found, Blocked };
+    // Looks for the fading base in the order of drawing: skips what draws
+    // nothing in `region`, finds a cached object at partial opacity, and is
+    // blocked by anything else drawn there first.
+    static Search findFadeBase(DisplayObject& object, const QTransform& parentToDevice,
+                               double opacity, const QRegion& region, FadeBase& base);
+    static FadeBase fadeBaseOf(QPainter& painter, Stage& stage, const QTransform& fit,
+                               const QRegion& region, const QColor* background);
+    static void renderRegion(QPainter& painter, Stage& stage, QSizeF device, const QRegion& region,
+                             const QColor* background);
     // Brings the caches of what `region` shows up to date, before any is drawn.
     static void refreshCaches(DisplayObject& object, const QTransform& parentToDevice,
                               double opacity, const QRegion& region, bool highQuality);
