@@ -9,3 +9,7 @@ void ArtGroup::setBaseDrawing(ArtPicture picture, QRectF bounds) {
 void ArtGroup::paintContent(QPainter& painter) const {
     base_.draw(painter, baseBounds_, this);
 }
+
+bool ArtGroup::pictureOnDevice(const QTransform& toDevice, DevicePicture& out) const {
+    return base_.pictureOnDevice(baseBounds_, toDevice, out);
+}

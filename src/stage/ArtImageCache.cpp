@@ -8,6 +8,7 @@
 #include "stage/ArtPicture.h"
 #include "stage/DisplayContainer.h"
 #include "stage/InkedParts.h"
+#include "stage/OpaquePixels.h"
 #include "stage/Runtime.h"
 
 namespace {
@@ -27,6 +28,7 @@ ArtImageCache::Picture ArtImageCache::rasterise(QSvgRenderer& renderer, int widt
     renderer.render(&p, QRectF(0, 0, width, height));
     p.end();
     shown.inked = inkedParts(shown.image);
+    shown.opaque = opaqueCore(shown.image);
     return shown;
 }
 
@@ -39,23 +41,41 @@ void ArtImageCache::keep(const Key& key, const Picture& picture) {
     newest_.insert({key.source, key.part}, key);
 }
 
-void ArtImageCache::draw(QPainter& painter, const ArtPicture& picture, const QRectF& bounds,
-                         const DisplayObject* drawer) {
-    QSvgRenderer& renderer = picture.renderer();
-    const QTransform t = painter.worldTransform();
+ArtImageCache::Placement ArtImageCache::placementOf(const ArtPicture& picture, const QRectF& bounds,
+                                                    const QTransform& t) const {
     const QRectF device = t.mapRect(bounds);
     const int w = static_cast<int>(std::lround(device.width()));
     const int h = static_cast<int>(std::lround(device.height()));
     // Rotated art (a turning busy indicator), empty sizes and pictures the
     // cache could not keep (a background in a huge window) go direct.
-    if (t.type() > QTransform::TxScale || w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide ||
-        costOf(w, h) > images_.maxCost()) {
+    const bool cacheable = t.type() <= QTransform::TxScale && w > 0 && h > 0 && w <= kMaxSide &&
+                           h <= kMaxSide && costOf(w, h) <= images_.maxCost();
+    return {{picture.source(), picture.part(), w, h},
+            QPoint(int(std::round(device.left())), int(std::round(device.top()))),
+            cacheable};
+}
+
+bool ArtImageCache::pictureOnDevice(const ArtPicture& picture, const QRectF& bounds,
+                                    const QTransform& toDevice, DisplayObject::DevicePicture& out) {
+    const Placement placed = placementOf(picture, bounds, toDevice);
+    const Picture* held = placed.cacheable ? images_.object(placed.key) : nullptr;
+    if (!held) return false;
+    out = {held->image, placed.at, held->opaque};
+    return true;
+}
+
+void ArtImageCache::draw(QPainter& painter, const ArtPicture& picture, const QRectF& bounds,
+                         const DisplayObject* drawer) {
+    QSvgRenderer& renderer = picture.renderer();
+    const Placement placed = placementOf(picture, bounds, painter.worldTransform());
+    if (!placed.cacheable) {
         renderer.render(&painter, bounds);
         return;
     }
-    const Key key{picture.source(), picture.part(), w, h};
+    const Key& key = placed.key;
+    const int w = key.width, h = key.height;
     const QPair<QString, QString> which(key.source, key.part);
-    const QPoint at(int(std::round(device.left())), int(std::round(device.top())));
+    const QPoint at = placed.at;
     // A copy shares the pixels: it stays valid whatever the cache drops.
     Picture shown;
     const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
@@ -91,8 +111,9 @@ void ArtImageCache::draw(QPainter& painter, const ArtPicture& picture, const QRe
     // a stripe of a frame meets few of a sparse picture's pieces.
     const QRect clip = painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect() : QRect();
     for (const QRect& r : shown.inked) {
-        const QRect placed = r.translated(at);
-        if (clip.isNull() || clip.intersects(placed)) painter.drawImage(placed.topLeft(), shown.image, r);
+        const QRect piece = r.translated(at);
+        if (clip.isNull() || clip.intersects(piece))
+            painter.drawImage(piece.topLeft(), shown.image, r);
     }
     painter.restore();
 }
@@ -117,8 +138,7 @@ void ArtImageCache::rasteriseLate() {
     lateScheduled_ = false;
     Runtime* rt = Runtime::currentOrNull();
     if (late_.empty() || !rt) return;
-    if (rt->animator().pendingCount() > 0 &&
-        rt->scheduler().now() - lateSince_ < kLateAtMostMs) {
+    if (rt->animator().pendingCount() > 0 && rt->scheduler().now() - lateSince_ < kLateAtMostMs) {
         scheduleLate(kStillRetryMs);
         return;
     }

@@ -8,18 +8,18 @@
 // from its renderer. Owned by the ArtCatalogue of a Runtime; event thread only.
 #include <QCache>
 #include <QHash>
-#include <QPair>
 #include <QImage>
+#include <QPair>
 #include <QRect>
 #include <QString>
 #include <vector>
 
 #include "stage/ArtPicture.h"
+#include "stage/DisplayObject.h"
 
 class QPainter;
 class QRectF;
 class QSvgRenderer;
-class DisplayObject;
 
 class ArtImageCache {
 public:
@@ -37,6 +37,10 @@ public:
     // the drawer, if still on the stage, is then drawn again.
     void draw(QPainter& painter, const ArtPicture& picture, const QRectF& bounds,
               const DisplayObject* drawer = nullptr);
+    // The image that draw() would copy for `picture` in `bounds` through
+    // `toDevice`, when one is held at that size: never rasterises.
+    bool pictureOnDevice(const ArtPicture& picture, const QRectF& bounds,
+                         const QTransform& toDevice, DisplayObject::DevicePicture& out);
     void clear() {
         images_.clear();
         newest_.clear();
@@ -61,11 +65,21 @@ public:
     };
 
 private:
-    // A rasterised part, and where it has any ink (InkedParts).
+    // A rasterised part, where it has any ink (InkedParts), and where it is
+    // opaque (OpaquePixels).
     struct Picture {
         QImage image;
         std::vector<QRect> inked;  // in the image's pixels
+        QRect opaque;
     };
+    // Where a picture drawn into `bounds` through `t` lands, and at what size.
+    struct Placement {
+        Key key;
+        QPoint at;
+        bool cacheable;
+    };
+    Placement placementOf(const ArtPicture& picture, const QRectF& bounds,
+                          const QTransform& t) const;
     static Picture rasterise(QSvgRenderer& renderer, int width, int height);
     static qsizetype costOf(int width, int height);  // in the cache's kilobytes
     // Keeps the picture as the newest of its art.

@@ -15,3 +15,9 @@ void ArtPicture::draw(QPainter& painter, const QRectF& bounds, const DisplayObje
     else
         renderer_->render(&painter, bounds);
 }
+
+bool ArtPicture::pictureOnDevice(const QRectF& bounds, const QTransform& toDevice,
+                                 DisplayObject::DevicePicture& out) const {
+    Runtime* rt = Runtime::currentOrNull();
+    return !isNull() && rt && rt->art().images().pictureOnDevice(*this, bounds, toDevice, out);
+}

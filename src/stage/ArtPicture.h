@@ -6,10 +6,11 @@
 #include <QString>
 #include <memory>
 
+#include "stage/DisplayObject.h"
+
 class QPainter;
 class QRectF;
 class QSvgRenderer;
-class DisplayObject;
 
 class ArtPicture {
 public:
@@ -25,6 +26,10 @@ public:
     // cache, or straight from the renderer when no Runtime exists; `drawer`,
     // the object drawing it, is drawn again should the cache sharpen it later.
     void draw(QPainter& painter, const QRectF& bounds, const DisplayObject* drawer = nullptr) const;
+    // The picture that draw() would copy into `bounds` through `toDevice`, if
+    // the image cache holds it at that size (DisplayObject::pictureOnDevice).
+    bool pictureOnDevice(const QRectF& bounds, const QTransform& toDevice,
+                         DisplayObject::DevicePicture& out) const;
 
 private:
     std::shared_ptr<QSvgRenderer> renderer_;

@@ -95,6 +95,18 @@ public:
     // Where paintContent() leaves no pixel less than fully opaque, in local
     // units: what lies beneath there is not drawn. Empty unless it is sure.
     virtual QRectF opaqueArea() const { return {}; }
+    // A picture that paintContent() draws as it is onto whole device pixels
+    // through `toDevice`, already rasterised at that size: its image, where
+    // its top left lands, and the part of it known to be opaque. A fade of
+    // such an object over a plain colour is blended in one pass (Renderer).
+    struct DevicePicture {
+        QImage image;
+        QPoint at;
+        QRect opaque;  // in the image's pixels
+    };
+    virtual bool pictureOnDevice(const QTransform& /*toDevice*/, DevicePicture& /*out*/) const {
+        return false;
+    }
     virtual bool hitTestContent(QPointF /*local*/) const { return false; }
     // The outline used when this object serves as a mask.
     virtual QPainterPath maskPath() const;

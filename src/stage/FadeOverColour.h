@@ -14,7 +14,7 @@
 // `picture` from `from` on (the pixel that lands on area's top left), whose
 // alpha must be 255 there, at `opacity` over the opaque `colour`: what filling
 // the area with the colour and drawing the picture over it at that opacity
-// gives, to within one step of a channel. False, writing nothing, where that
+// gives, to within two steps of a channel. False, writing nothing, where that
 // cannot be done: other formats, a colour not opaque, an area or a part of
 // the picture outside its image, a device image shared with another holder.
 bool fadeOverColour(QImage& device, const QRect& area, const QImage& picture, QPoint from,

@@ -200,6 +200,25 @@ Renderer::FadeBase Renderer::fadeBaseOf(QPainter& painter, Stage& stage, const Q
     return {};
 }
 
+QRegion Renderer::fadeBaseInto(QPainter& painter, const FadeBase& base, const QRegion& region,
+                               double opacity) {
+    const QRegion faded = region & base.core;
+    for (const QRect& r : faded) {
+        if (fadeOverColour(*base.device, r, base.picture, r.topLeft() - base.at, opacity,
+                           base.colour))
+            continue;
+        // Not expected, as fadeBaseOf() looked: what the fill and the blend give.
+        painter.save();
+        painter.setTransform(QTransform());
+        painter.setOpacity(1.0);
+        painter.fillRect(r, QColor::fromRgb(base.colour));
+        painter.setOpacity(opacity);
+        painter.drawImage(r.topLeft(), base.picture, r.translated(-base.at));
+        painter.restore();
+    }
+    return region - faded;
+}
+
 Renderer::Search Renderer::findFadeBase(DisplayObject& object, const QTransform& parentToDevice,
                                         double opacity, const QRegion& region, FadeBase& base) {
     if (!object.visible() || object.isMask()) return Search::Skipped;
@@ -215,12 +234,26 @@ Renderer::Search Renderer::findFadeBase(DisplayObject& object, const QTransform&
             !cache.current(linearPart(toDevice)) || cache.liveIn(pass()))
             return Search::Blocked;
         base.object = &object;
-        base.core = cache.opaque.translated(cache.placeOn(toDevice));
+        base.picture = cache.image;
+        base.at = cache.placeOn(toDevice);
+        base.core = cache.opaque.translated(base.at);
+        return Search::Found;
+    }
+    if (object.mayDrawItsChildren()) return Search::Blocked;
+    if (!object.contentBounds().isEmpty()) {
+        // Its own drawing comes first, its children over it.
+        DisplayObject::DevicePicture own;
+        if (a >= 1.0 || !object.pictureOnDevice(toDevice, own) || own.opaque.isEmpty())
+            return Search::Blocked;
+        base.object = &object;
+        base.ownDrawing = true;
+        base.picture = own.image;
+        base.at = own.at;
+        base.core = own.opaque.translated(own.at);
         return Search::Found;
     }
     auto* c = dynamic_cast<DisplayContainer*>(&object);
-    if (!c || !object.contentBounds().isEmpty() || object.mayDrawItsChildren())
-        return Search::Blocked;
+    if (!c) return Search::Blocked;
     for (DisplayObject* child : c->children()) {
         const Search found = findFadeBase(*child, toDevice, a, region, base);
         if (found != Search::Skipped) return found;
@@ -391,9 +424,7 @@ void Renderer::drawSubtree(const Target& target, DisplayObject& object, const QT
         }
     }
     if (coverer == children.size()) {
-        painter.setTransform(toDevice);
-        painter.setOpacity(opacity);
-        object.paintContent(painter);
+        paintOwn(target, object, toDevice, opacity);
         if (object.drewItsChildren()) return;
         for (DisplayObject* child : children) draw(target, *child, toDevice, opacity);
         return;
@@ -406,10 +437,8 @@ void Renderer::drawSubtree(const Target& target, DisplayObject& object, const QT
         painter.save();
         painter.setTransform(QTransform());
         painter.setClipRegion(part, Qt::IntersectClip);
-        painter.setTransform(toDevice);
-        painter.setOpacity(opacity);
-        object.paintContent(painter);
         const Target under{painter, &part, target.stageToDevice, target.highQuality, target.base};
+        paintOwn(under, object, toDevice, opacity);
         if (!object.drewItsChildren())
             for (size_t i = 0; i < coverer; ++i) draw(under, *children[i], toDevice, opacity);
         painter.restore();
@@ -421,6 +450,26 @@ void Renderer::drawSubtree(const Target& target, DisplayObject& object, const QT
     }
     for (size_t i = coverer; i < children.size(); ++i)
         draw(target, *children[i], toDevice, opacity);
+}
+
+void Renderer::paintOwn(const Target& target, const DisplayObject& object,
+                        const QTransform& toDevice, double opacity) {
+    QPainter& painter = target.painter;
+    if (target.base && target.base->object == &object && target.base->ownDrawing && target.region) {
+        const QRegion rest = fadeBaseInto(painter, *target.base, *target.region, opacity);
+        if (rest.isEmpty()) return;
+        painter.save();
+        painter.setTransform(QTransform());
+        painter.setClipRegion(rest, Qt::IntersectClip);
+        painter.setTransform(toDevice);
+        painter.setOpacity(opacity);
+        object.paintContent(painter);
+        painter.restore();
+        return;
+    }
+    painter.setTransform(toDevice);
+    painter.setOpacity(opacity);
+    object.paintContent(painter);
 }
 
 void Renderer::refreshCache(DisplayObject& object, const QTransform& linear) {
@@ -483,17 +532,10 @@ void Renderer::drawCached(const Target& target, DisplayObject& object, const QTr
     if (target.region) shown &= target.region->boundingRect().translated(-at);
     if (shown.isEmpty()) return;
     const QRect core = cache.opaque & shown;
-    if (target.base && target.base->object == &object && opacity < 1.0 && target.region) {
-        // Nothing lies beneath its opaque part but the background, not filled.
-        const FadeBase& base = *target.base;
-        for (const QRect& r : QRegion(core.translated(at)) & *target.region) {
-            if (fadeOverColour(*base.device, r, cache.image, r.topLeft() - at, opacity,
-                               base.colour))
-                continue;
-            painter.fillRect(r, QColor::fromRgb(base.colour));
-            painter.drawImage(r.topLeft(), cache.image, r.translated(-at));
-        }
-        for (const QRect& r : QRegion(shown) - core)
+    if (target.base && target.base->object == &object && !target.base->ownDrawing &&
+        target.region) {
+        const QRegion rest = fadeBaseInto(painter, *target.base, *target.region, opacity);
+        for (const QRect& r : (rest & QRegion(shown.translated(at))).translated(-at))
             painter.drawImage(at + r.topLeft(), cache.image, r);
         return;
     }

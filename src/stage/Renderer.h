@@ -48,11 +48,15 @@ public:
 
 private:
     // A screen fading over the window's background, the first thing drawn in
-    // the region: where its image is opaque (`core`, device pixels) the
-    // background is not filled, and the screen is faded over its colour
-    // straight into the device's image.
+    // the region: where its picture is opaque (`core`, device pixels) the
+    // background is not filled, and the picture is faded over its colour
+    // straight into the device's image. The picture is the object's cache
+    // image, or with `ownDrawing` the one its paintContent() copies.
     struct FadeBase {
         const DisplayObject* object = nullptr;
+        bool ownDrawing = false;
+        QImage picture;
+        QPoint at;
         QRect core;
         QRgb colour = 0;
         QImage* device = nullptr;
@@ -75,6 +79,10 @@ private:
                                double opacity, const QRegion& region, FadeBase& base);
     static FadeBase fadeBaseOf(QPainter& painter, Stage& stage, const QTransform& fit,
                                const QRegion& region, const QColor* background);
+    // Writes the base's opaque part within `region`; answers what is left of
+    // `region` for the base to draw as ever.
+    static QRegion fadeBaseInto(QPainter& painter, const FadeBase& base, const QRegion& region,
+                                double opacity);
     static void renderRegion(QPainter& painter, Stage& stage, QSizeF device, const QRegion& region,
                              const QColor* background);
     // Brings the caches of what `region` shows up to date, before any is drawn.
@@ -98,6 +106,9 @@ private:
                            double opacity);
     static void drawSubtree(const Target& target, DisplayObject& object, const QTransform& toDevice,
                             double opacity);
+    // The object's own drawing, in the target's region.
+    static void paintOwn(const Target& target, const DisplayObject& object,
+                         const QTransform& toDevice, double opacity);
     // The part of the image given, or all of it, then at least as large as `atLeast`.
     static void redrawCache(DisplayObject& object, const QTransform& linear, const QRegion* part,
                             const QRect& atLeast = {});

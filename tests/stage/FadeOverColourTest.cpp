@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 
 #include "StageFixture.h"
+#include "stage/Art.h"
+#include "stage/ArtLibrary.h"
 #include "stage/DisplayContainer.h"
 #include "stage/FadeOverColour.h"
 #include "stage/Renderer.h"
@@ -215,12 +218,22 @@ struct Holder : DisplayContainer {
 
 // The stage (480 x 800): a holder with a spot (hidden unless asked for), a
 // cached screen over the whole stage, and an opaque panel (hidden unless asked).
+// Or, in the screen's place, a part of an asset in the screen's colour.
 struct FadeScene {
     Holder holder;
     Shape spot;
     DisplayContainer screen;
     Shape screenFill;
     Shape panel;
+    std::unique_ptr<Art> art;
+
+    void useArtPart() {
+        ArtLibrary::setDirectory(QStringLiteral(TORVEL_TEST_DATA "/art"));
+        art = ArtLibrary::create(QStringLiteral("Slab"));
+        art->part(QStringLiteral("slab"))->setAlpha(0.5);
+        screen.setVisible(false);
+        holder.addChildAt(art.get(), 1);
+    }
 
     FadeScene() {
         filled(spot, kSpotColour, {100, 100, 80, 80});
@@ -268,6 +281,24 @@ const RenderCase kRenderCases[] = {
      }},
     {"SlidPartlyAway", [](FadeScene& s) { s.screen.setX(-200); },
      [](QPointF p) { return p.x() < 280 ? fadedOver(kWhite) : kWhite; }},
+    {"AnArtPartOverTheBackground", [](FadeScene& s) { s.useArtPart(); },
+     [](QPointF) { return fadedOver(kWhite); }},
+    {"AnArtPartOverASpot",
+     [](FadeScene& s) {
+         s.useArtPart();
+         s.spot.setVisible(true);
+     },
+     [](QPointF p) {
+         return fadedOver(inRect(p, {100, 100, 80, 80}) ? kSpotColour : kWhite);
+     }},
+    {"AnArtPartUnderAnOpaquePanel",
+     [](FadeScene& s) {
+         s.useArtPart();
+         s.panel.setVisible(true);
+     },
+     [](QPointF p) {
+         return inRect(p, {0, 500, 480, 200}) ? kPanelColour : fadedOver(kWhite);
+     }},
     {"InAHalfTransparentHolder",
      [](FadeScene& s) {
          s.holder.setAlpha(0.5);
