@@ -60,6 +60,9 @@ public:
                const std::function<void(QPainter&)>& over = {}) const;
     // Whether a rough tile still waits for its copy.
     bool copiesPending() const;
+    // The copies' images kept for the next copies (ScaledTiles).
+    bool wantsSpares() const { return scaled_.wantsSpares(); }
+    void reserveSpares() { scaled_.reserveSpares(); }
     // Makes the copy of the rough tile nearest the view's centre that has
     // none; answers where that tile lies in the view (view-local units, more
     // than one place where the view shows the world twice), to be repainted.

@@ -290,9 +290,17 @@ void MapView::paintContent(QPainter& painter) const {
     scheduleNextCopy();
 }
 
+namespace {
+constexpr qint64 kSparesAfterRestMs = 1000;
+}  // namespace
+
 void MapView::scheduleNextCopy() const {
     Runtime* rt = Runtime::currentOrNull();
-    if (nextCopy_ || !rt || !tiles_.copiesPending()) return;
+    if (nextCopy_ || !rt) return;
+    if (!tiles_.copiesPending()) {
+        scheduleSpares();
+        return;
+    }
     auto* self = const_cast<MapView*>(this);
     // One copy a turn and only its tile repainted: the whole map again for
     // each copy cost more than the copy, and made the frames after a glide
@@ -305,7 +313,21 @@ void MapView::scheduleNextCopy() const {
 }
 
 void MapView::cancelNextCopy() const {
-    if (!nextCopy_) return;
-    if (Runtime* rt = Runtime::currentOrNull()) rt->scheduler().cancel(nextCopy_);
-    nextCopy_ = 0;
+    Runtime* rt = Runtime::currentOrNull();
+    for (Scheduler::TaskId* task : {&nextCopy_, &spares_}) {
+        if (*task && rt) rt->scheduler().cancel(*task);
+        *task = 0;
+    }
+}
+
+void MapView::scheduleSpares() const {
+    Runtime* rt = Runtime::currentOrNull();
+    if (spares_ || !rt || !tiles_.wantsSpares()) return;
+    auto* self = const_cast<MapView*>(this);
+    // Well after the last copy, so as to meet no animation.
+    spares_ = rt->scheduler().schedule(kSparesAfterRestMs, [self] {
+        self->spares_ = 0;
+        if (!self->tiles_.copiesPending() && !self->zoomTween_ && !self->press_.panning)
+            self->tiles_.reserveSpares();
+    });
 }

@@ -121,6 +121,7 @@ private:
     void stopZoomAnimation();
     void scheduleNextCopy() const;
     void cancelNextCopy() const;
+    void scheduleSpares() const;
 
     void onPress(Event& e);
     void onStageMove(Event& e);
@@ -139,6 +140,8 @@ private:
     // The next smooth tile copy, made on the scheduler's next turn after a
     // paint that left tiles rough; it repaints that tile's area alone.
     mutable Scheduler::TaskId nextCopy_ = 0;
+    // The copies' spare images, made once the map has rested a while.
+    mutable Scheduler::TaskId spares_ = 0;
     mutable bool childrenDrawn_ = false;  // by the last paint, into a halved glide
 
     MapTileLayer tiles_;

@@ -7,6 +7,9 @@
 namespace {
 // Frames a copy outlives its last use: a pan that turns back finds it again.
 constexpr quint64 kKeepFrames = 30;
+// Dropped copies kept for their pixels: what a glide's landing makes in a
+// row before the bound in bytes starts to drop the copies of the last zoom.
+constexpr size_t kSpares = 3;
 
 // Rows of a copy drawn at a time: in one go, a copy of a phone's tile (some
 // six hundred rows) woke the raster engine's pool of threads, which cost more
@@ -16,10 +19,13 @@ constexpr int kStripeRows = 64;
 // Smooth copies are drawn as the painter draws a tile during a glide
 // (bilinear): QImage's own smooth scaling costs two to three times as much,
 // and a glide that lands wants a copy of every tile in view.
-QImage scaledCopy(const QImage& tile, QSize size, bool smooth) {
-    if (!smooth) return tile.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    QImage copy(
-        size, tile.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+QImage::Format copyFormat(const QImage& tile) {
+    return tile.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+}
+
+// Into `copy`, of `tile`'s size on the device and of copyFormat().
+void drawSmoothCopy(QImage& copy, const QImage& tile) {
+    const QSize size = copy.size();
     if (tile.hasAlphaChannel()) copy.fill(Qt::transparent);
     QPainter p(&copy);
     p.setCompositionMode(QPainter::CompositionMode_Source);
@@ -28,7 +34,6 @@ QImage scaledCopy(const QImage& tile, QSize size, bool smooth) {
         p.setClipRect(QRect(0, y, size.width(), kStripeRows));
         p.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), tile);
     }
-    return copy;
 }
 }  // namespace
 
@@ -40,13 +45,22 @@ bool ScaledTiles::has(const TileKey& key, const QImage& tile, QSize size) const 
 
 const QImage& ScaledTiles::get(const TileKey& key, const QImage& tile, QSize size, bool smooth) {
     if (size != size_) {
-        entries_.clear();
+        clear();
         size_ = size;
     }
     ++usedThisFrame_;
     Entry& e = entries_[key];
     if (e.image.isNull() || e.source != tile.cacheKey()) {
-        e.image = scaledCopy(tile, size, smooth);
+        if (smooth) {
+            // The copy of an older image of this tile is painted over.
+            if (e.image.size() != size || e.image.format() != copyFormat(tile) ||
+                !e.image.isDetached())
+                e.image = blank(size, copyFormat(tile));
+            drawSmoothCopy(e.image, tile);
+            format_ = copyFormat(tile);
+        } else {
+            e.image = tile.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        }
         e.source = tile.cacheKey();
     }
     e.frame = frame_;
@@ -58,8 +72,14 @@ void ScaledTiles::endFrame() {
     // Room for the tiles of this frame and of those just before it; beyond
     // that, the copies least recently drawn go.
     if (entries_.size() > 3 * usedThisFrame_) {
-        for (auto it = entries_.begin(); it != entries_.end();)
-            it = frame_ - it->frame > kKeepFrames ? entries_.erase(it) : std::next(it);
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            if (frame_ - it->frame <= kKeepFrames) {
+                ++it;
+                continue;
+            }
+            spare(it->image);
+            it = entries_.erase(it);
+        }
     }
     dropOldestBeyondBytes();
     usedThisFrame_ = 0;
@@ -82,7 +102,37 @@ void ScaledTiles::dropOldestBeyondBytes() {
               [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [frame, key] : older) {
         if (total <= maxBytes_) break;
-        total -= entries_.value(key).image.sizeInBytes();
-        entries_.remove(key);
+        const auto it = entries_.find(key);
+        total -= it->image.sizeInBytes();
+        spare(it->image);
+        entries_.erase(it);
     }
+}
+
+bool ScaledTiles::wantsSpares() const {
+    return !size_.isEmpty() && format_ != QImage::Format_Invalid && spare_.size() < kSpares;
+}
+
+void ScaledTiles::reserveSpares() {
+    while (wantsSpares()) {
+        QImage image(size_, format_);
+        if (image.isNull()) return;
+        image.fill(0);
+        spare_.push_back(std::move(image));
+    }
+}
+
+void ScaledTiles::spare(QImage& image) {
+    if (spare_.size() >= kSpares || image.size() != size_ || !image.isDetached()) return;
+    spare_.push_back(std::move(image));
+}
+
+QImage ScaledTiles::blank(QSize size, QImage::Format format) {
+    for (auto it = spare_.begin(); it != spare_.end(); ++it) {
+        if (it->size() != size || it->format() != format || !it->isDetached()) continue;
+        QImage image = std::move(*it);
+        spare_.erase(it);
+        return image;
+    }
+    return QImage(size, format);
 }

@@ -4,10 +4,14 @@
 // blits instead of a scaled draw per tile. Copies not drawn in the last few
 // frames are dropped, and so are the least recently drawn ones while the
 // copies take more than a bound in bytes (those of the current frame always
-// stay); a new device size drops them all. Owned by the view.
+// stay); a new device size drops them all. A dropped copy's pixels are kept
+// for the next copy, a few at most: the first touch of a new image's memory
+// costs a page fault per 4 KiB, which at a phone's tile size took as long as
+// the copy itself. Owned by the view.
 #include <QHash>
 #include <QImage>
 #include <QSize>
+#include <vector>
 
 #include "map/geometry/TileKey.h"
 
@@ -23,7 +27,16 @@ public:
     bool has(const TileKey& key, const QImage& tile, QSize size) const;
     // Called between frames, before the next frame uses get().
     void endFrame();
-    void clear() { entries_.clear(); }
+    // Whether fewer images are kept than a glide's landing uses at once.
+    bool wantsSpares() const;
+    // Makes the kept images up to their number, their memory touched: done
+    // while the map rests, so that the copies after the next glide find their
+    // memory ready, as later ones find the pixels of the copies they replace.
+    void reserveSpares();
+    void clear() {
+        entries_.clear();
+        spare_.clear();
+    }
 
     int size() const { return int(entries_.size()); }
     qsizetype bytes() const;
@@ -36,8 +49,14 @@ private:
     };
     QHash<TileKey, Entry> entries_;
     void dropOldestBeyondBytes();
+    // Keeps the pixels of a copy being dropped, when nothing else holds them.
+    void spare(QImage& image);
+    // A kept image of this size and format, or a new one.
+    QImage blank(QSize size, QImage::Format format);
+    std::vector<QImage> spare_;
 
     QSize size_;
+    QImage::Format format_ = QImage::Format_Invalid;  // of the last copy made
     qsizetype maxBytes_;
     quint64 frame_ = 1;
     int usedThisFrame_ = 0;

@@ -54,8 +54,8 @@ protected:
     }
     // As the window paints: only what changed; answers that region.
     QRegion paintChanges(QImage& image) {
-        const QRegion region =
-            stage().takeChanges(Renderer::fitTransform(stage(), QSizeF(image.size())), image.rect());
+        const QRegion region = stage().takeChanges(
+            Renderer::fitTransform(stage(), QSizeF(image.size())), image.rect());
         QPainter p(&image);
         p.setClipRegion(region);
         p.fillRect(image.rect(), kWhite);
@@ -269,7 +269,8 @@ TEST_F(MapViewRenderTest, AGlidingFrameBlendsATranslucentOverlayOnceOverAnOpaque
     const QPointF world =
         WebMercator::toWorldPixel(map.center(), level) + (local - viewCentre()) * (256 / tileUnits);
     const QColor tile(colourOf({level, int(world.x() / 256), int(world.y() / 256)}));
-    const QColor got = image.pixelColor(QPointF(onStage(local).x() * sx, onStage(local).y() * sy).toPoint());
+    const QColor got =
+        image.pixelColor(QPointF(onStage(local).x() * sx, onStage(local).y() * sy).toPoint());
     EXPECT_NEAR(got.red(), (tile.red() + 255) / 2, 4) << got.name().toStdString();
     EXPECT_NEAR(got.green(), (tile.green() + 255) / 2, 4) << got.name().toStdString();
     EXPECT_NEAR(got.blue(), (tile.blue() + 255) / 2, 4) << got.name().toStdString();
@@ -384,6 +385,10 @@ TEST_F(MapViewRenderTest, AfterALandingEachCopyRepaintsItsOwnTileAloneAndAPanFor
         EXPECT_TRUE(inView.contains(key)) << "a tile left behind: " << key.toString().toStdString();
     EXPECT_EQ(copied & inView, inView) << "a tile in view kept rough";
     for (int frame = 0; frame < 3; ++frame) scheduler().advance(16);
+    EXPECT_FALSE(stage().needsRepaint());
+    // Resting a while, the view keeps images ready for the next copies, then
+    // waits for nothing.
+    scheduler().advance(1000);
     EXPECT_FALSE(stage().needsRepaint());
     EXPECT_FALSE(scheduler().nextDue().has_value()) << "a copy still waits its turn";
 }

@@ -108,6 +108,43 @@ TEST(ScaledTilesTest, CopiesBeyondTheirBoundGoOldestFirstButNeverThisFramesOwn) 
     EXPECT_EQ(scaled.size(), 5);
 }
 
+TEST(ScaledTilesTest, ADroppedCopyLendsItsPixelsToTheNextButNeverPixelsHeldElsewhere) {
+    const QSize device(512, 512);  // 1 MiB a copy
+    ScaledTiles scaled(3 * 1024 * 1024);
+    QImage white(256, 256, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    QImage black(256, 256, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    EXPECT_FALSE(scaled.wantsSpares()) << "spares of no size yet";
+    // The renderer holding the first copy while it is dropped.
+    const QImage held = scaled.get({5, 0, 0}, white, device, true);
+    scaled.endFrame();
+    std::vector<const uchar*> dropped;
+    for (int x = 1; x < 3; ++x) {
+        dropped.push_back(scaled.get({5, x, 0}, white, device, true).constBits());
+        scaled.endFrame();
+    }
+    for (int x = 3; x < 6; ++x) {
+        const QImage& copy = scaled.get({5, x, 0}, black, device, true);
+        if (x == 5) {
+            EXPECT_NE(std::find(dropped.begin(), dropped.end(), copy.constBits()), dropped.end())
+                << "a new image for a copy while a dropped one's pixels were free";
+        }
+        scaled.endFrame();
+    }
+    EXPECT_EQ(held.pixel(10, 10), qRgb(255, 255, 255)) << "pixels still held were painted over";
+    EXPECT_LE(scaled.bytes(), 3 * 1024 * 1024);
+
+    scaled.clear();
+    scaled.get({5, 0, 1}, white, device, true);
+    EXPECT_TRUE(scaled.wantsSpares());
+    scaled.reserveSpares();
+    EXPECT_FALSE(scaled.wantsSpares());
+    // The spares serve copies as dropped ones do: a copy takes one.
+    scaled.get({5, 1, 1}, white, device, true);
+    EXPECT_TRUE(scaled.wantsSpares());
+}
+
 namespace {
 // A tile with detail in both directions and hard edges, where two ways of
 // scaling disagree most.
