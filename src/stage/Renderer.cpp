@@ -36,8 +36,10 @@ QTransform linearPart(const QTransform& t) {
 // issues some forty such fills, and painted at once it took twice as long as
 // painted in stripes on this thread alone. Every paint, a whole cache's
 // included, goes in stripes short enough never to reach the pool, which also
-// keeps the processor's other cores asleep.
-constexpr int kStripeRows = 64;
+// keeps the processor's other cores asleep; as tall as that allows, since
+// each stripe walks the tree again (90 rows made the splash's slowest frames
+// a fifth cheaper than 64 did).
+constexpr int kStripeRows = 90;
 constexpr int kRectsDrawnApart = 8;
 // Quiet time after the last live render before the images left behind are redrawn.
 constexpr qint64 kCatchUpMs = 200;
