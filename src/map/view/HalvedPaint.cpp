@@ -77,12 +77,31 @@ namespace {
 constexpr int kHalfRows = 90;
 }  // namespace
 
-QPoint HalvedPaint::paintHalf(QPainter& painter, const QRect& whole,
-                              const std::function<void(QPainter&)>& draw) {
+QSize HalvedPaint::halfSizeOf(const QRect& whole) {
     // On a grid of even device pixels, so that the stripes of one frame agree.
     const int left = floorEven(whole.left()), top = floorEven(whole.top());
     const QSize full(whole.right() + 1 - left, whole.bottom() + 1 - top);
-    const QSize half((full.width() + 1) / 2, (full.height() + 1) / 2);
+    return {(full.width() + 1) / 2, (full.height() + 1) / 2};
+}
+
+bool HalvedPaint::needsReserve(const QRect& whole) const {
+    const QSize half = halfSizeOf(whole);
+    return !whole.isEmpty() && (half_.width() < half.width() || half_.height() < half.height());
+}
+
+bool HalvedPaint::reserve(const QRect& whole) {
+    if (!needsReserve(whole)) return false;
+    const QSize half = halfSizeOf(whole);
+    half_ = QImage(half.expandedTo(half_.size()), QImage::Format_RGB32);
+    half_.fill(0);
+    pass_ = 0;  // nothing drawn in it yet
+    return true;
+}
+
+QPoint HalvedPaint::paintHalf(QPainter& painter, const QRect& whole,
+                              const std::function<void(QPainter&)>& draw) {
+    const int left = floorEven(whole.left()), top = floorEven(whole.top());
+    const QSize half = halfSizeOf(whole);
     if (half_.width() < half.width() || half_.height() < half.height())
         half_ = QImage(half.expandedTo(half_.size()), QImage::Format_RGB32);
     QPainter p(&half_);

@@ -27,7 +27,14 @@ public:
     void paint(QPainter& painter, const QRect& area, const QRect& whole, quint64 pass,
                const std::function<void(QPainter&)>& draw);
 
+    // Makes the half picture's image for `whole` ahead of the first paint
+    // that needs it, its memory touched: its first touch in a glide's first
+    // frame cost a page fault per 4 KiB. Whether it had to.
+    bool reserve(const QRect& whole);
+    bool needsReserve(const QRect& whole) const;
+
 private:
+    static QSize halfSizeOf(const QRect& whole);
     // Doubles the half picture straight into the painter's image, when it is
     // one, unshared, and clipped to a plain rectangle holding `area`.
     bool doubleOnto(QPainter& painter, const QRect& area, QPoint origin) const;

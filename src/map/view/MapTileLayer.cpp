@@ -99,6 +99,10 @@ bool MapTileLayer::paint(QPainter& painter, const MapCamera& camera, bool glidin
                           tilePixel * device.m22() >= kHalvedFromDevicePixels &&
                           painter.opacity() >= 1.0 &&
                           painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+    QRect whole = device.mapRect(box).toAlignedRect();
+    if (const QPaintDevice* target = painter.device())
+        whole &= QRect(0, 0, target->width(), target->height());
+    halvableArea_ = halvable ? whole : QRect();
     // Landed, with no smooth copy of any tile it shows yet (the frame that
     // ends a glide): drawn as the glide drew it, and every tile remembered
     // for its copy. Drawn rough at full size it was the slowest frame of a glide.
@@ -107,9 +111,6 @@ bool MapTileLayer::paint(QPainter& painter, const MapCamera& camera, bool glidin
         drawTiles(painter, camera, gliding);
         return false;
     }
-    QRect whole = device.mapRect(box).toAlignedRect();
-    if (const QPaintDevice* target = painter.device())
-        whole &= QRect(0, 0, target->width(), target->height());
     QRect area = whole;
     if (painter.hasClipping())
         area &= device.mapRect(painter.clipBoundingRect()).toAlignedRect();
@@ -250,6 +251,15 @@ QRectF MapTileLayer::drawTile(QPainter& painter, const TileKey& key, const QRect
     }
     if (!drawFromAncestor(painter, key, target)) drawFromChildren(painter, key, target);
     return target;
+}
+
+bool MapTileLayer::wantsReserve() const {
+    return scaled_.wantsSpares() || (!halvableArea_.isEmpty() && halved_.needsReserve(halvableArea_));
+}
+
+void MapTileLayer::reserveForNextGlide() {
+    scaled_.reserveSpares();
+    if (!halvableArea_.isEmpty()) halved_.reserve(halvableArea_);
 }
 
 bool MapTileLayer::copiesPending() const {

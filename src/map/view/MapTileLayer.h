@@ -60,9 +60,11 @@ public:
                const std::function<void(QPainter&)>& over = {}) const;
     // Whether a rough tile still waits for its copy.
     bool copiesPending() const;
-    // The copies' images kept for the next copies (ScaledTiles).
-    bool wantsSpares() const { return scaled_.wantsSpares(); }
-    void reserveSpares() { scaled_.reserveSpares(); }
+    // Memory for the next glide, made while the map rests: the copies'
+    // images kept for the next copies (ScaledTiles) and the half picture a
+    // glide on this screen draws into (HalvedPaint).
+    bool wantsReserve() const;
+    void reserveForNextGlide();
     // Makes the copy of the rough tile nearest the view's centre that has
     // none; answers where that tile lies in the view (view-local units, more
     // than one place where the view shows the world twice), to be repainted.
@@ -107,6 +109,9 @@ private:
     // (a phone's screen) is drawn at half resolution and doubled.
     static constexpr double kHalvedFromDevicePixels = 1.5;
     mutable HalvedPaint halved_;
+    // Where the last paint that could have been halved would have drawn the
+    // half picture from (device pixels); empty when it could not.
+    mutable QRect halvableArea_;
     mutable RoughTiles rough_;
     mutable qint64 paintedAt_ = -1;
     QSet<TileKey> pending_;

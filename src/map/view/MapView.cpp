@@ -322,12 +322,12 @@ void MapView::cancelNextCopy() const {
 
 void MapView::scheduleSpares() const {
     Runtime* rt = Runtime::currentOrNull();
-    if (spares_ || !rt || !tiles_.wantsSpares()) return;
+    if (spares_ || !rt || !tiles_.wantsReserve()) return;
     auto* self = const_cast<MapView*>(this);
     // Well after the last copy, so as to meet no animation.
     spares_ = rt->scheduler().schedule(kSparesAfterRestMs, [self] {
         self->spares_ = 0;
         if (!self->tiles_.copiesPending() && !self->zoomTween_ && !self->press_.panning)
-            self->tiles_.reserveSpares();
+            self->tiles_.reserveForNextGlide();
     });
 }

@@ -140,7 +140,8 @@ private:
     // The next smooth tile copy, made on the scheduler's next turn after a
     // paint that left tiles rough; it repaints that tile's area alone.
     mutable Scheduler::TaskId nextCopy_ = 0;
-    // The copies' spare images, made once the map has rested a while.
+    // Memory for the next glide (MapTileLayer::reserveForNextGlide), made
+    // once the map has rested a while.
     mutable Scheduler::TaskId spares_ = 0;
     mutable bool childrenDrawn_ = false;  // by the last paint, into a halved glide
 

@@ -197,6 +197,35 @@ TEST(HalvedPaintPasses, OnePassDrawsItsPictureOnceAndANewPassOrTransformAgain) {
     EXPECT_EQ(frame(0, 2.5), 13) << "no pass: every stripe draws its own part";
 }
 
+// Made ahead while the map rests, the half picture's image holds nothing yet:
+// the next pass draws into it, even one numbered as the pass it last drew.
+TEST(HalvedPaintPasses, AReservedPictureIsDrawnInItsFirstPass) {
+    QImage image(400, 800, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setWorldTransform(QTransform::fromScale(2.0, 2.0));
+    const QRect whole(0, 0, 400, 800);
+    int draws = 0;
+    const auto draw = [&](QPainter& half) {
+        ++draws;
+        half.fillRect(QRectF(0, 0, 200, 400), Qt::darkGreen);
+    };
+    HalvedPaint halving;
+    halving.paint(p, whole, whole, 1, draw);
+    EXPECT_FALSE(halving.needsReserve(whole)) << "the picture's image is there already";
+    const QRect larger(0, 0, 400, 1000);
+    EXPECT_TRUE(halving.needsReserve(larger));
+    EXPECT_TRUE(halving.reserve(larger));
+    EXPECT_FALSE(halving.needsReserve(larger));
+    EXPECT_FALSE(halving.reserve(larger)) << "made twice";
+    draws = 0;
+    image.fill(Qt::white);
+    halving.paint(p, whole, whole, 1, draw);
+    EXPECT_GT(draws, 0) << "the reserved image was taken for the picture of pass 1";
+    p.end();
+    EXPECT_EQ(image.pixelColor(200, 400), QColor(Qt::darkGreen));
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, HalvedPaintTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& testInfo) {
                              return std::string(testInfo.param.name);
