@@ -291,14 +291,14 @@ void MapView::paintContent(QPainter& painter) const {
 }
 
 namespace {
-constexpr qint64 kSparesAfterRestMs = 1000;
+constexpr qint64 kReserveAfterRestMs = 1000;
 }  // namespace
 
 void MapView::scheduleNextCopy() const {
     Runtime* rt = Runtime::currentOrNull();
     if (nextCopy_ || !rt) return;
     if (!tiles_.copiesPending()) {
-        scheduleSpares();
+        scheduleReserve();
         return;
     }
     auto* self = const_cast<MapView*>(this);
@@ -314,19 +314,19 @@ void MapView::scheduleNextCopy() const {
 
 void MapView::cancelNextCopy() const {
     Runtime* rt = Runtime::currentOrNull();
-    for (Scheduler::TaskId* task : {&nextCopy_, &spares_}) {
+    for (Scheduler::TaskId* task : {&nextCopy_, &reserve_}) {
         if (*task && rt) rt->scheduler().cancel(*task);
         *task = 0;
     }
 }
 
-void MapView::scheduleSpares() const {
+void MapView::scheduleReserve() const {
     Runtime* rt = Runtime::currentOrNull();
-    if (spares_ || !rt || !tiles_.wantsReserve()) return;
+    if (reserve_ || !rt || !tiles_.wantsReserve()) return;
     auto* self = const_cast<MapView*>(this);
     // Well after the last copy, so as to meet no animation.
-    spares_ = rt->scheduler().schedule(kSparesAfterRestMs, [self] {
-        self->spares_ = 0;
+    reserve_ = rt->scheduler().schedule(kReserveAfterRestMs, [self] {
+        self->reserve_ = 0;
         if (!self->tiles_.copiesPending() && !self->zoomTween_ && !self->press_.panning)
             self->tiles_.reserveForNextGlide();
     });

@@ -121,7 +121,7 @@ private:
     void stopZoomAnimation();
     void scheduleNextCopy() const;
     void cancelNextCopy() const;
-    void scheduleSpares() const;
+    void scheduleReserve() const;
 
     void onPress(Event& e);
     void onStageMove(Event& e);
@@ -142,7 +142,7 @@ private:
     mutable Scheduler::TaskId nextCopy_ = 0;
     // Memory for the next glide (MapTileLayer::reserveForNextGlide), made
     // once the map has rested a while.
-    mutable Scheduler::TaskId spares_ = 0;
+    mutable Scheduler::TaskId reserve_ = 0;
     mutable bool childrenDrawn_ = false;  // by the last paint, into a halved glide
 
     MapTileLayer tiles_;
