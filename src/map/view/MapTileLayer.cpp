@@ -91,7 +91,10 @@ bool MapTileLayer::paint(QPainter& painter, const MapCamera& camera, bool glidin
     if (const qint64 now = now_(); now != paintedAt_) {
         scaled_.endFrame();
         paintedAt_ = now;
+        glidedLastFrame_ = glidingThisFrame_;
+        landsRough_.reset();
     }
+    glidingThisFrame_ = gliding;
     const QTransform device = painter.worldTransform();
     const double tilePixel = camera.worldUnits() / (1 << tileLevel(camera.zoom)) / WebMercator::kTileSize;
     const bool halvable = device.type() <= QTransform::TxScale &&
@@ -103,10 +106,16 @@ bool MapTileLayer::paint(QPainter& painter, const MapCamera& camera, bool glidin
     if (const QPaintDevice* target = painter.device())
         whole &= QRect(0, 0, target->width(), target->height());
     halvableArea_ = halvable ? whole : QRect();
-    // Landed, with no smooth copy of any tile it shows yet (the frame that
-    // ends a glide): drawn as the glide drew it, and every tile remembered
-    // for its copy. Drawn rough at full size it was the slowest frame of a glide.
-    const bool landing = halvable && !gliding && drawTiles(painter, camera, false, true) == 0;
+    // Landed, with no smooth copy of any tile it shows yet, or on the frame a
+    // glide ends on with copies of fewer than half of them: drawn as the
+    // glide drew it, and every tile remembered for its copy, or for its
+    // repaint from it. Drawn rough at full size it was the slowest frame of a glide.
+    bool landing = false;
+    if (halvable && !gliding) {
+        if (!landsRough_)
+            landsRough_ = glidedLastFrame_ && mostlyWithoutCopies(camera, device);
+        landing = drawTiles(painter, camera, false, true, *landsRough_) == 0 || *landsRough_;
+    }
     if (!halvable || (!gliding && !landing)) {
         drawTiles(painter, camera, gliding);
         return false;
@@ -124,8 +133,30 @@ bool MapTileLayer::paint(QPainter& painter, const MapCamera& camera, bool glidin
     return bool(over);
 }
 
+QSize MapTileLayer::blitSizeOf(const MapCamera& camera, int level, const QTransform& device) {
+    const double tileUnits = camera.worldUnits() / (1 << level);
+    return {int(std::ceil(tileUnits * device.m11() - 1e-6)),
+            int(std::ceil(tileUnits * device.m22() - 1e-6))};
+}
+
+bool MapTileLayer::mostlyWithoutCopies(const MapCamera& camera, const QTransform& device) const {
+    const int level = tileLevel(camera.zoom);
+    const TileRange range = camera.tiles(level);
+    const QSize blitSize = blitSizeOf(camera, level, device);
+    int shown = 0, copied = 0;
+    for (int y = range.y0; y <= range.y1; ++y)
+        for (int x = range.x0; x <= range.x1; ++x) {
+            const TileKey key{level, wrapColumn(x, 1 << level), y};
+            const QImage* image = tiles_.find(key);
+            if (!image) continue;
+            ++shown;
+            if (scaled_.has(key, *image, blitSize)) ++copied;
+        }
+    return 2 * copied < shown;
+}
+
 int MapTileLayer::drawTiles(QPainter& painter, const MapCamera& camera, bool gliding,
-                           bool rememberOnly) const {
+                           bool rememberOnly, bool copiedToo) const {
     const QRectF box(QPointF(0, 0), camera.size);
     const int level = tileLevel(camera.zoom);
     const TileRange range = camera.tiles(level);
@@ -165,10 +196,7 @@ int MapTileLayer::drawTiles(QPainter& painter, const MapCamera& camera, bool gli
     };
     // Snapped edges make tiles differ by a pixel: the copies take the larger
     // size and each next tile covers the overlap.
-    const double tileUnits = world / n;
-    const QSize blitSize = snap && !gliding ? QSize(int(std::ceil(tileUnits * device.m11() - 1e-6)),
-                                                    int(std::ceil(tileUnits * device.m22() - 1e-6)))
-                                            : QSize();
+    const QSize blitSize = snap && !gliding ? blitSizeOf(camera, level, device) : QSize();
     rough_.setCopies(blitSize, painter.testRenderHint(QPainter::SmoothPixmapTransform));
     // A paint of a part (a stripe, a tile's area) leaves the tiles beyond it as
     // they were, rough or not, whatever it does with them.
@@ -193,10 +221,9 @@ int MapTileLayer::drawTiles(QPainter& painter, const MapCamera& camera, bool gli
                 const QImage* image = tiles_.find(key);
                 if (!image || blitSize.isEmpty() || blitSize == image->size()) continue;
                 const QRectF at = placeOf(target);
-                if (scaled_.has(key, *image, blitSize))
-                    fromCopies += at.isEmpty() ? 0 : 1;
-                else if (!at.isEmpty())
-                    rough_.remember(key, at);
+                if (at.isEmpty()) continue;
+                if (scaled_.has(key, *image, blitSize)) ++fromCopies;
+                if (copiedToo || !scaled_.has(key, *image, blitSize)) rough_.remember(key, at);
                 continue;
             }
             if (!sparing) {
@@ -263,10 +290,9 @@ void MapTileLayer::reserveForNextGlide() {
 }
 
 bool MapTileLayer::copiesPending() const {
+    // A rough tile with its copy waits for the paint that draws it from it.
     for (const RoughTiles::Tile& t : rough_.tiles())
-        if (const QImage* image = tiles_.find(t.key);
-            image && !scaled_.has(t.key, *image, rough_.copySize()))
-            return true;
+        if (tiles_.find(t.key)) return true;
     return false;
 }
 
@@ -277,13 +303,17 @@ std::vector<QRectF> MapTileLayer::makeNextCopy(const MapCamera& camera) {
     const QImage* image = nullptr;
     double nearest = 0;
     std::vector<TileKey> gone;
+    std::vector<QRectF> waiting;
     for (const RoughTiles::Tile& t : rough_.tiles()) {
         const QImage* tile = tiles_.find(t.key);
         if (!tile) {
             gone.push_back(t.key);  // a later paint draws a stand-in there
             continue;
         }
-        if (scaled_.has(t.key, *tile, rough_.copySize())) continue;  // waits for its paint
+        if (scaled_.has(t.key, *tile, rough_.copySize())) {
+            waiting.push_back(t.area);  // drawn rough by a landing, or copied just now
+            continue;
+        }
         const QPointF d = t.area.center() - centre;
         const double distance = d.x() * d.x() + d.y() * d.y();
         if (!next || distance < nearest) {
@@ -292,14 +322,16 @@ std::vector<QRectF> MapTileLayer::makeNextCopy(const MapCamera& camera) {
             nearest = distance;
         }
     }
-    std::vector<QRectF> places;
-    if (next) {
+    // Those that have their copy first, all in one repaint: blits, no copy.
+    std::vector<QRectF> places = std::move(waiting);
+    if (next && places.empty()) {
         // Made between paints, it joins the frame last painted: the copies
         // still age by paints alone.
         scaled_.get(next->key, *image, rough_.copySize(), rough_.smoothCopies());
         for (const RoughTiles::Tile& t : rough_.tiles())
             if (t.key == next->key) places.push_back(t.area);
     }
+    // Last: forgetting moves the rough tiles `next` points among.
     for (const TileKey& key : gone) rough_.forget(key);
     return places;
 }

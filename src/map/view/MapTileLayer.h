@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QSet>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "map/geometry/TileKey.h"
@@ -81,10 +82,15 @@ public:
 private:
     void answered(const TileKey& key, const QImage* image);
     // With `rememberOnly`, draws nothing: the tiles of the paint without a
-    // smooth copy are remembered as rough. Answers how many tiles of the
+    // smooth copy are remembered as rough, and so are those with one when
+    // `copiedToo` (drawn rough all the same). Answers how many tiles of the
     // paint have their copy.
     int drawTiles(QPainter& painter, const MapCamera& camera, bool gliding,
-                  bool rememberOnly = false) const;
+                  bool rememberOnly = false, bool copiedToo = false) const;
+    // Whether fewer than half the tiles in the whole view have a smooth copy
+    // at the device size of `device` (the view's units to device pixels).
+    bool mostlyWithoutCopies(const MapCamera& camera, const QTransform& device) const;
+    static QSize blitSizeOf(const MapCamera& camera, int level, const QTransform& device);
 
     // `blitSize`: the device size of a tile while the zoom holds still; empty
     // while it glides. `place`: where its copy lands, in view units, if this
@@ -114,6 +120,11 @@ private:
     mutable QRect halvableArea_;
     mutable RoughTiles rough_;
     mutable qint64 paintedAt_ = -1;
+    // The frame a glide lands on is drawn as the glide drew it while most of
+    // its tiles have no copy yet (a level seen before keeps some): decided
+    // once for all its stripes.
+    mutable bool glidedLastFrame_ = false, glidingThisFrame_ = false;
+    mutable std::optional<bool> landsRough_;
     QSet<TileKey> pending_;
     QHash<TileKey, qint64> failedAt_;
 };

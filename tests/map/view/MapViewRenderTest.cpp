@@ -393,6 +393,43 @@ TEST_F(MapViewRenderTest, AfterALandingEachCopyRepaintsItsOwnTileAloneAndAPanFor
     EXPECT_FALSE(scheduler().nextDue().has_value()) << "a copy still waits its turn";
 }
 
+// Gliding back to a level seen before, whose tile copies were partly kept,
+// the landing is drawn as the glide drew it: the view must still end showing
+// every tile from its copy, as a whole new render shows it, and rest.
+TEST_F(MapViewRenderTest, AGlideBackToALevelSeenBeforeEndsWithEveryTileSharpAndRests) {
+    readyAt(12);
+    ASSERT_TRUE(map.setContinuousZoom(true));
+    const QSize device(1080, 1920);
+    QImage image = renderAt(device);
+    const auto settle = [&](int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            scheduler().advance(16);
+            source.answerAll();
+            paintChanges(image);
+        }
+    };
+    settle(60);
+    for (const int step : {1, 1, -1, -1}) {
+        SCOPED_TRACE(testing::Message() << "zoom " << map.displayZoom() << " by " << step);
+        ASSERT_TRUE(map.zoomBy(step, true));
+        settle(120);
+        EXPECT_FALSE(stage().needsRepaint()) << "the view keeps asking for frames";
+        // Tiles still counted rough would keep the screen drawn live.
+        EXPECT_FALSE(map.changesEveryFrame()) << "a tile left waiting for its repaint";
+        const QImage whole = renderAt(device);
+        int worst = 0;
+        for (int y = 0; y < device.height(); y += 3)
+            for (int x = 0; x < device.width(); x += 3) {
+                const QRgb a = image.pixel(x, y), b = whole.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)),
+                                  std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            }
+        EXPECT_LE(worst, 2) << "a tile left as the glide drew it";
+    }
+    scheduler().advance(1000);
+    EXPECT_FALSE(scheduler().nextDue().has_value()) << "something still waits its turn";
+}
+
 namespace {
 // Which tiles of the view's level are answered; the rest fail.
 struct CoverCase {
