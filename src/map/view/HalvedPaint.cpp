@@ -58,11 +58,10 @@ bool HalvedPaint::doubleOnto(QPainter& painter, const QRect& area, QPoint origin
         return false;
     painter.save();
     painter.setWorldTransform(QTransform());
-    const bool rectangular =
-        !painter.hasClipping() || [&] {
-            const QRegion clip = painter.clipRegion();
-            return clip.rectCount() == 1 && clip.boundingRect().contains(area);
-        }();
+    const bool rectangular = !painter.hasClipping() || [&] {
+        const QRegion clip = painter.clipRegion();
+        return clip.rectCount() == 1 && clip.boundingRect().contains(area);
+    }();
     painter.restore();
     if (!rectangular) return false;
     // Straight into the device, past the painter, which holds no pixels of its

@@ -96,7 +96,8 @@ bool MapTileLayer::paint(QPainter& painter, const MapCamera& camera, bool glidin
     }
     glidingThisFrame_ = gliding;
     const QTransform device = painter.worldTransform();
-    const double tilePixel = camera.worldUnits() / (1 << tileLevel(camera.zoom)) / WebMercator::kTileSize;
+    const double tilePixel =
+        camera.worldUnits() / (1 << tileLevel(camera.zoom)) / WebMercator::kTileSize;
     const bool halvable = device.type() <= QTransform::TxScale &&
                           tilePixel * device.m11() >= kHalvedFromDevicePixels &&
                           tilePixel * device.m22() >= kHalvedFromDevicePixels &&
@@ -112,8 +113,7 @@ bool MapTileLayer::paint(QPainter& painter, const MapCamera& camera, bool glidin
     // repaint from it. Drawn rough at full size it was the slowest frame of a glide.
     bool landing = false;
     if (halvable && !gliding) {
-        if (!landsRough_)
-            landsRough_ = glidedLastFrame_ && mostlyWithoutCopies(camera, device);
+        if (!landsRough_) landsRough_ = glidedLastFrame_ && mostlyWithoutCopies(camera, device);
         landing = drawTiles(painter, camera, false, true, *landsRough_) == 0 || *landsRough_;
     }
     if (!halvable || (!gliding && !landing)) {
@@ -121,8 +121,7 @@ bool MapTileLayer::paint(QPainter& painter, const MapCamera& camera, bool glidin
         return false;
     }
     QRect area = whole;
-    if (painter.hasClipping())
-        area &= device.mapRect(painter.clipBoundingRect()).toAlignedRect();
+    if (painter.hasClipping()) area &= device.mapRect(painter.clipBoundingRect()).toAlignedRect();
     halved_.paint(painter, area, whole, Renderer::pass(), [&](QPainter& half) {
         drawTiles(half, camera, true);
         if (!over) return;
@@ -156,7 +155,7 @@ bool MapTileLayer::mostlyWithoutCopies(const MapCamera& camera, const QTransform
 }
 
 int MapTileLayer::drawTiles(QPainter& painter, const MapCamera& camera, bool gliding,
-                           bool rememberOnly, bool copiedToo) const {
+                            bool rememberOnly, bool copiedToo) const {
     const QRectF box(QPointF(0, 0), camera.size);
     const int level = tileLevel(camera.zoom);
     const TileRange range = camera.tiles(level);
@@ -281,7 +280,8 @@ QRectF MapTileLayer::drawTile(QPainter& painter, const TileKey& key, const QRect
 }
 
 bool MapTileLayer::wantsReserve() const {
-    return scaled_.wantsSpares() || (!halvableArea_.isEmpty() && halved_.needsReserve(halvableArea_));
+    return scaled_.wantsSpares() ||
+           (!halvableArea_.isEmpty() && halved_.needsReserve(halvableArea_));
 }
 
 void MapTileLayer::reserveForNextGlide() {

@@ -24,7 +24,8 @@ QImage pattern() {
     QRandomGenerator random(7);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, qRgb(random.bounded(200), random.bounded(200), random.bounded(200)));
+            image.setPixel(x, y,
+                           qRgb(random.bounded(200), random.bounded(200), random.bounded(200)));
     return image;
 }
 
@@ -46,15 +47,20 @@ const Case kCases[] = {
     {"NoClip", 2.25, {3.3, 5.6}, [](QPainter&) {}},
     {"OddStripe", 2.25, {-7.2, 4.1}, [](QPainter& p) { p.setClipRect(QRect(0, 37, 301, 63)); }},
     {"EvenStripe", 3.1, {0, 0}, [](QPainter& p) { p.setClipRect(QRect(10, 64, 250, 64)); }},
-    {"RoundClip", 2.5, {1.5, 2.5},
+    {"RoundClip",
+     2.5,
+     {1.5, 2.5},
      [](QPainter& p) {
          QPainterPath round;
          round.addEllipse(QPointF(150, 100), 90, 70);
          p.setClipPath(round);
      }},
     {"BarelyTwice", 1.6, {2, 3}, [](QPainter& p) { p.setClipRect(QRect(5, 5, 200, 150)); }},
-    {"OddEdgeThroughThePainter", 2.25, {5.3, 7.7},
-     [](QPainter& p) { p.setClipRect(QRect(1, 1, 299, 201)); }, QImage::Format_RGB888},
+    {"OddEdgeThroughThePainter",
+     2.25,
+     {5.3, 7.7},
+     [](QPainter& p) { p.setClipRect(QRect(1, 1, 299, 201)); },
+     QImage::Format_RGB888},
 };
 
 class HalvedPaintTest : public ::testing::TestWithParam<Case> {
@@ -67,7 +73,8 @@ protected:
         image.fill(kUntouched);
         QPainter p(&image);
         c.clip(p);
-        p.setWorldTransform(QTransform::fromTranslate(c.place.x(), c.place.y()).scale(c.scale, c.scale));
+        p.setWorldTransform(
+            QTransform::fromTranslate(c.place.x(), c.place.y()).scale(c.scale, c.scale));
         const QImage source = pattern();
         // As the map does: every pixel the picture touches is painted, the
         // partly covered ones at its edges with a background.
@@ -84,8 +91,11 @@ protected:
             draw(p);
             return image;
         }
-        QRect area = p.worldTransform().mapRect(QRectF(QPointF(0, 0), QSizeF(source.size()))).toAlignedRect();
-        if (p.hasClipping()) area &= p.worldTransform().mapRect(p.clipBoundingRect()).toAlignedRect();
+        QRect area = p.worldTransform()
+                         .mapRect(QRectF(QPointF(0, 0), QSizeF(source.size())))
+                         .toAlignedRect();
+        if (p.hasClipping())
+            area &= p.worldTransform().mapRect(p.clipBoundingRect()).toAlignedRect();
         area_ = area;
         HalvedPaint halving;
         if (inStripes) {
@@ -132,16 +142,20 @@ void HalvedPaintTest::checkHalvedPicture(bool inStripes) {
             const bool gotUntouched = QColor(got) == kUntouched;
             if (wantUntouched) {
                 // The full picture's own edge may round a pixel either way.
-                if (!gotUntouched && x > 0 && y > 0 && x + 1 < full.width() && y + 1 < full.height() &&
-                    QColor(full.pixel(x - 1, y)) == kUntouched && QColor(full.pixel(x + 1, y)) == kUntouched &&
-                    QColor(full.pixel(x, y - 1)) == kUntouched && QColor(full.pixel(x, y + 1)) == kUntouched)
+                if (!gotUntouched && x > 0 && y > 0 && x + 1 < full.width() &&
+                    y + 1 < full.height() && QColor(full.pixel(x - 1, y)) == kUntouched &&
+                    QColor(full.pixel(x + 1, y)) == kUntouched &&
+                    QColor(full.pixel(x, y - 1)) == kUntouched &&
+                    QColor(full.pixel(x, y + 1)) == kUntouched)
                     ++outside;
                 continue;
             }
             if (gotUntouched) {
                 if (x > 0 && y > 0 && x + 1 < full.width() && y + 1 < full.height() &&
-                    QColor(full.pixel(x - 1, y)) != kUntouched && QColor(full.pixel(x + 1, y)) != kUntouched &&
-                    QColor(full.pixel(x, y - 1)) != kUntouched && QColor(full.pixel(x, y + 1)) != kUntouched)
+                    QColor(full.pixel(x - 1, y)) != kUntouched &&
+                    QColor(full.pixel(x + 1, y)) != kUntouched &&
+                    QColor(full.pixel(x, y - 1)) != kUntouched &&
+                    QColor(full.pixel(x, y + 1)) != kUntouched)
                     ++missing;
                 continue;
             }
@@ -158,7 +172,8 @@ void HalvedPaintTest::checkHalvedPicture(bool inStripes) {
                                                       : QColor(got) == Qt::black;
                 }
             if (!near && ++wrong <= 3)
-                ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << got << " for " << want;
+                ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << got << " for "
+                              << want;
         }
     }
     EXPECT_EQ(outside, 0) << "painted outside the clip or the area";
@@ -186,7 +201,8 @@ TEST(HalvedPaintPasses, OnePassDrawsItsPictureOnceAndANewPassOrTransformAgain) {
     const auto frame = [&](quint64 pass, double scale) {
         draws = 0;
         p.setWorldTransform(QTransform::fromScale(scale, scale));
-        for (int y = 0; y < 800; y += 64) halving.paint(p, whole & QRect(0, y, 400, 64), whole, pass, draw);
+        for (int y = 0; y < 800; y += 64)
+            halving.paint(p, whole & QRect(0, y, 400, 64), whole, pass, draw);
         return draws;
     };
     // 400 half rows: five pieces below the raster engine's hundred each.
