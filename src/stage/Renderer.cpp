@@ -7,7 +7,8 @@
 
 #include "stage/DisplayContainer.h"
 #include "stage/DrawnBounds.h"
-#include "stage/FadeOverColour.h"
+#include "stage/DeviceBox.h"
+#include "stage/FadeBase.h"
 #include "stage/OpaqueCover.h"
 #include "stage/OpaquePixels.h"
 #include "stage/Runtime.h"
@@ -24,10 +25,6 @@ void applyHints(QPainter& p, bool high) {
     p.setRenderHint(QPainter::Antialiasing, high);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setRenderHint(QPainter::SmoothPixmapTransform, high);
-}
-
-QTransform linearPart(const QTransform& t) {
-    return QTransform(t.m11(), t.m12(), t.m21(), t.m22(), 0, 0);
 }
 
 // Qt's raster engine spreads a fill of about a hundred spans or more (rows,
@@ -65,16 +62,6 @@ QRect pixelsWithCentresIn(const QRectF& r) {
     const int right = int(std::floor(r.right() - 0.5)), bottom = int(std::floor(r.bottom() - 0.5));
     if (right < left || bottom < top) return {};
     return QRect(QPoint(left, top), QPoint(right, bottom));
-}
-
-// Where an object draws on the device, cheaply for a cache that is up to date.
-QRect deviceBox(const DisplayObject& object, const QTransform& toDevice) {
-    const auto& cache = object.bitmapCache();
-    if (object.cacheAsBitmap() && cache.current(toDevice))
-        return cache.bounds.translated(toDevice.dx(), toDevice.dy())
-            .toAlignedRect()
-            .adjusted(-1, -1, 1, 1);
-    return toDevice.mapRect(object.localBounds()).toAlignedRect().adjusted(-1, -1, 1, 1);
 }
 
 bool anyChangesEveryFrame(const DisplayObject& object) {
@@ -159,7 +146,7 @@ void Renderer::renderRegion(QPainter& painter, Stage& stage, QSizeF device, cons
     // neither the background nor what lies beneath it is drawn there.
     for (DisplayObject* child : stage.children()) refreshCaches(*child, fit, 1.0, region, high);
     const QRect covered = background ? opaqueCover(stage, fit, fit) : QRect();
-    const FadeBase base = fadeBaseOf(painter, stage, fit, region, background);
+    const FadeBase base = FadeBase::find(painter, stage, fit, region, background);
     const QRegion unfilled = QRegion(covered) + base.core;
     applyHints(painter, high);
     for (const QRegion& stripe : stripes(region)) {
@@ -175,92 +162,6 @@ void Renderer::renderRegion(QPainter& painter, Stage& stage, QSizeF device, cons
     }
     painter.setClipping(false);
     stage.repainted();
-}
-
-Renderer::FadeBase Renderer::fadeBaseOf(QPainter& painter, Stage& stage, const QTransform& fit,
-                                        const QRegion& region, const QColor* background) {
-    FadeBase base;
-    if (!background || background->alpha() != 255 || !stage.contentBounds().isEmpty()) return base;
-    QPaintDevice* device = painter.device();
-    // Past the painter, pixel for pixel: only into an image of its own with no
-    // scaling of its own between (a window's device pixel ratio).
-    if (!device || device->devType() != QInternal::Image || !painter.deviceTransform().isIdentity())
-        return base;
-    auto* image = static_cast<QImage*>(device);
-    if (!image->isDetached() || (image->format() != QImage::Format_ARGB32_Premultiplied &&
-                                 image->format() != QImage::Format_RGB32))
-        return base;
-    for (DisplayObject* child : stage.children()) {
-        const Search found = findFadeBase(*child, fit, 1.0, region, base);
-        if (found == Search::Skipped) continue;
-        if (found == Search::Blocked) return {};
-        base.core &= image->rect();
-        base.colour = background->rgba();
-        base.device = image;
-        return base;
-    }
-    return {};
-}
-
-QRegion Renderer::fadeBaseInto(QPainter& painter, const FadeBase& base, const QRegion& region,
-                               double opacity) {
-    const QRegion faded = region & base.core;
-    for (const QRect& r : faded) {
-        if (fadeOverColour(*base.device, r, base.picture, r.topLeft() - base.at, opacity,
-                           base.colour))
-            continue;
-        // Not expected, as fadeBaseOf() looked: what the fill and the blend give.
-        painter.save();
-        painter.setTransform(QTransform());
-        painter.setOpacity(1.0);
-        painter.fillRect(r, QColor::fromRgb(base.colour));
-        painter.setOpacity(opacity);
-        painter.drawImage(r.topLeft(), base.picture, r.translated(-base.at));
-        painter.restore();
-    }
-    return region - faded;
-}
-
-Renderer::Search Renderer::findFadeBase(DisplayObject& object, const QTransform& parentToDevice,
-                                        double opacity, const QRegion& region, FadeBase& base) {
-    if (!object.visible() || object.isMask()) return Search::Skipped;
-    const double a = opacity * object.alpha();
-    if (a <= 0.0) return Search::Skipped;
-    const QTransform toDevice = object.transform() * parentToDevice;
-    if (!region.intersects(deviceBox(object, toDevice))) return Search::Skipped;
-    if (object.mask()) return Search::Blocked;
-    if (object.cacheAsBitmap()) {
-        const auto& cache = object.bitmapCache();
-        // As drawCached() will draw it: a current image, copied on whole pixels.
-        if (a >= 1.0 || cache.image.isNull() || cache.opaque.isEmpty() ||
-            !cache.current(linearPart(toDevice)) || cache.liveIn(pass()))
-            return Search::Blocked;
-        base.object = &object;
-        base.picture = cache.image;
-        base.at = cache.placeOn(toDevice);
-        base.core = cache.opaque.translated(base.at);
-        return Search::Found;
-    }
-    if (object.mayDrawItsChildren()) return Search::Blocked;
-    if (!object.contentBounds().isEmpty()) {
-        // Its own drawing comes first, its children over it.
-        DisplayObject::DevicePicture own;
-        if (a >= 1.0 || !object.pictureOnDevice(toDevice, own) || own.opaque.isEmpty())
-            return Search::Blocked;
-        base.object = &object;
-        base.ownDrawing = true;
-        base.picture = own.image;
-        base.at = own.at;
-        base.core = own.opaque.translated(own.at);
-        return Search::Found;
-    }
-    auto* c = dynamic_cast<DisplayContainer*>(&object);
-    if (!c) return Search::Blocked;
-    for (DisplayObject* child : c->children()) {
-        const Search found = findFadeBase(*child, toDevice, a, region, base);
-        if (found != Search::Skipped) return found;
-    }
-    return Search::Skipped;
 }
 
 void Renderer::refreshCaches(DisplayObject& object, const QTransform& parentToDevice,
@@ -458,7 +359,7 @@ void Renderer::paintOwn(const Target& target, const DisplayObject& object,
                         const QTransform& toDevice, double opacity) {
     QPainter& painter = target.painter;
     if (target.base && target.base->object == &object && target.base->ownDrawing && target.region) {
-        const QRegion rest = fadeBaseInto(painter, *target.base, *target.region, opacity);
+        const QRegion rest = target.base->fadeInto(painter, *target.region, opacity);
         if (rest.isEmpty()) return;
         painter.save();
         painter.setTransform(QTransform());
@@ -536,7 +437,7 @@ void Renderer::drawCached(const Target& target, DisplayObject& object, const QTr
     const QRect core = cache.opaque & shown;
     if (target.base && target.base->object == &object && !target.base->ownDrawing &&
         target.region) {
-        const QRegion rest = fadeBaseInto(painter, *target.base, *target.region, opacity);
+        const QRegion rest = target.base->fadeInto(painter, *target.region, opacity);
         for (const QRect& r : (rest & QRegion(shown.translated(at))).translated(-at))
             painter.drawImage(at + r.topLeft(), cache.image, r);
         return;

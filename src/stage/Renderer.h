@@ -8,7 +8,6 @@
 // device: what lies wholly outside it is not visited.
 #include <QColor>
 #include <QRegion>
-#include <QRgb>
 #include <QSizeF>
 #include <QTransform>
 
@@ -17,6 +16,7 @@
 class QPainter;
 class Stage;
 class DisplayContainer;
+struct FadeBase;
 
 class Renderer {
 public:
@@ -47,23 +47,9 @@ public:
     static int cacheRedrawCount();
 
 private:
-    // A screen fading over the window's background, the first thing drawn in
-    // the region: where its picture is opaque (`core`, device pixels) the
-    // background is not filled, and the picture is faded over its colour
-    // straight into the device's image. The picture is the object's cache
-    // image, or with `ownDrawing` the one its paintContent() copies.
-    struct FadeBase {
-        const DisplayObject* object = nullptr;
-        bool ownDrawing = false;
-        QImage picture;
-        QPoint at;
-        QRect core;
-        QRgb colour = 0;
-        QImage* device = nullptr;
-    };
     // What one walk of the tree draws into: the painter, the device region it is
     // limited to (none: all of it), the stage's place on that device, the
-    // quality, and the screen fading over the background, if any.
+    // quality, and the screen fading over the background, if any (FadeBase).
     struct Target {
         QPainter& painter;
         const QRegion* region;
@@ -71,18 +57,6 @@ private:
         bool highQuality;
         const FadeBase* base;
     };
-    enum class Search { Skipped, Found, Blocked };
-    // Looks for the fading base in the order of drawing: skips what draws
-    // nothing in `region`, finds a cached object at partial opacity, and is
-    // blocked by anything else drawn there first.
-    static Search findFadeBase(DisplayObject& object, const QTransform& parentToDevice,
-                               double opacity, const QRegion& region, FadeBase& base);
-    static FadeBase fadeBaseOf(QPainter& painter, Stage& stage, const QTransform& fit,
-                               const QRegion& region, const QColor* background);
-    // Writes the base's opaque part within `region`; answers what is left of
-    // `region` for the base to draw as ever.
-    static QRegion fadeBaseInto(QPainter& painter, const FadeBase& base, const QRegion& region,
-                                double opacity);
     static void renderRegion(QPainter& painter, Stage& stage, QSizeF device, const QRegion& region,
                              const QColor* background);
     // Brings the caches of what `region` shows up to date, before any is drawn.
