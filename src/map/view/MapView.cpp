@@ -43,7 +43,7 @@ MapView::MapView(TileSource* source) : tiles_(source, now) {
 MapView::~MapView() {
     endPress();
     stopZoomAnimation();
-    cancelNextCopy();
+    cancelTileWork();
 }
 
 bool MapView::refuse(const char* operation) const {
@@ -123,7 +123,7 @@ void MapView::cameraChanged() {
     // Every tile is drawn anew at the next paint: what was rough, and where,
     // is of another picture.
     tiles_.forgetRoughTiles();
-    cancelNextCopy();
+    cancelTileWork();
     overlays_.placeAll(*this);
     requestVisibleTiles();
     invalidateContent();
@@ -312,7 +312,7 @@ void MapView::scheduleNextCopy() const {
     });
 }
 
-void MapView::cancelNextCopy() const {
+void MapView::cancelTileWork() const {
     Runtime* rt = Runtime::currentOrNull();
     for (Scheduler::TaskId* task : {&nextCopy_, &reserve_}) {
         if (*task && rt) rt->scheduler().cancel(*task);

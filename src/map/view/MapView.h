@@ -120,7 +120,8 @@ private:
     void applyZoom(double zoom);
     void stopZoomAnimation();
     void scheduleNextCopy() const;
-    void cancelNextCopy() const;
+    // Cancels the next copy and the reserve for the next glide, if due.
+    void cancelTileWork() const;
     void scheduleReserve() const;
 
     void onPress(Event& e);

@@ -188,16 +188,22 @@ void HalvedPaintTest::checkHalvedPicture(bool inStripes) {
 
 // The half picture is drawn once a pass, whatever the stripes, and again for
 // a new pass or a new transform.
-TEST(HalvedPaintPasses, OnePassDrawsItsPictureOnceAndANewPassOrTransformAgain) {
-    QImage image(400, 800, QImage::Format_ARGB32_Premultiplied);
-    QPainter p(&image);
-    const QRect whole(0, 0, 400, 800);
+// A 400 x 800 image and a half picture that counts its draws.
+class HalvedPaintPasses : public ::testing::Test {
+protected:
+    HalvedPaintPasses() { image.fill(Qt::white); }
+    QImage image{400, 800, QImage::Format_ARGB32_Premultiplied};
+    const QRect whole{0, 0, 400, 800};
     int draws = 0;
-    const auto draw = [&](QPainter& half) {
+    const std::function<void(QPainter&)> draw = [this](QPainter& half) {
         ++draws;
         half.fillRect(QRectF(0, 0, 200, 400), Qt::darkGreen);
     };
     HalvedPaint halving;
+};
+
+TEST_F(HalvedPaintPasses, OnePassDrawsItsPictureOnceAndANewPassOrTransformAgain) {
+    QPainter p(&image);
     const auto frame = [&](quint64 pass, double scale) {
         draws = 0;
         p.setWorldTransform(QTransform::fromScale(scale, scale));
@@ -215,18 +221,9 @@ TEST(HalvedPaintPasses, OnePassDrawsItsPictureOnceAndANewPassOrTransformAgain) {
 
 // Made ahead while the map rests, the half picture's image holds nothing yet:
 // the next pass draws into it, even one numbered as the pass it last drew.
-TEST(HalvedPaintPasses, AReservedPictureIsDrawnInItsFirstPass) {
-    QImage image(400, 800, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
+TEST_F(HalvedPaintPasses, AReservedPictureIsDrawnInItsFirstPass) {
     QPainter p(&image);
     p.setWorldTransform(QTransform::fromScale(2.0, 2.0));
-    const QRect whole(0, 0, 400, 800);
-    int draws = 0;
-    const auto draw = [&](QPainter& half) {
-        ++draws;
-        half.fillRect(QRectF(0, 0, 200, 400), Qt::darkGreen);
-    };
-    HalvedPaint halving;
     halving.paint(p, whole, whole, 1, draw);
     EXPECT_FALSE(halving.needsReserve(whole)) << "the picture's image is there already";
     const QRect larger(0, 0, 400, 1000);
