@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
+#include "stage/DeviceBox.h"
 #include "stage/DisplayContainer.h"
 #include "stage/DrawnBounds.h"
-#include "stage/DeviceBox.h"
 #include "stage/FadeBase.h"
 #include "stage/OpaqueCover.h"
 #include "stage/OpaquePixels.h"
@@ -27,16 +27,6 @@ void applyHints(QPainter& p, bool high) {
     p.setRenderHint(QPainter::SmoothPixmapTransform, high);
 }
 
-// Qt's raster engine spreads a fill of about a hundred spans or more (rows,
-// for an image) over its pool of threads, and waits for them. Waking the pool
-// costs more than it saves at every size we paint: a glide frame at 1080 x 1920
-// issues some forty such fills, and painted at once it took twice as long as
-// painted in stripes on this thread alone. Every paint, a whole cache's
-// included, goes in stripes short enough never to reach the pool, which also
-// keeps the processor's other cores asleep; as tall as that allows, since
-// each stripe walks the tree again (90 rows made the splash's slowest frames
-// a fifth cheaper than 64 did).
-constexpr int kStripeRows = 90;
 constexpr int kRectsDrawnApart = 8;
 // Quiet time after the last live render before the images left behind are redrawn.
 constexpr qint64 kCatchUpMs = 200;
@@ -45,11 +35,11 @@ constexpr size_t kMostLeftBehind = 16;
 
 std::vector<QRegion> stripes(const QRegion& region) {
     const QRect box = region.boundingRect();
-    if (box.height() <= kStripeRows) return {region};
+    if (box.height() <= Renderer::kStripeRows) return {region};
     std::vector<QRegion> out;
-    out.reserve(size_t(box.height() / kStripeRows + 1));
-    for (int y = box.top(); y <= box.bottom(); y += kStripeRows) {
-        const QRegion stripe = region & QRect(box.left(), y, box.width(), kStripeRows);
+    out.reserve(size_t(box.height() / Renderer::kStripeRows + 1));
+    for (int y = box.top(); y <= box.bottom(); y += Renderer::kStripeRows) {
+        const QRegion stripe = region & QRect(box.left(), y, box.width(), Renderer::kStripeRows);
         if (!stripe.isEmpty()) out.push_back(stripe);
     }
     return out;

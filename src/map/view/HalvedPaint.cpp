@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <cstring>
 
+#include "stage/Renderer.h"
+
 namespace {
 int floorEven(int v) {
     return v >= 0 ? v & ~1 : -((-v + 1) & ~1);
@@ -70,12 +72,6 @@ bool HalvedPaint::doubleOnto(QPainter& painter, const QRect& area, QPoint origin
     return true;
 }
 
-namespace {
-// Rows of the half picture drawn at once: below the raster engine's hundred,
-// past which it hands a fill to its pool of threads.
-constexpr int kHalfRows = 90;
-}  // namespace
-
 QSize HalvedPaint::halfSizeOf(const QRect& whole) {
     // On a grid of even device pixels, so that the stripes of one frame agree.
     const int left = floorEven(whole.left()), top = floorEven(whole.top());
@@ -107,9 +103,10 @@ QPoint HalvedPaint::paintHalf(QPainter& painter, const QRect& whole,
     p.setRenderHints(painter.renderHints());
     const QTransform into = painter.worldTransform() * QTransform::fromTranslate(-left, -top) *
                             QTransform::fromScale(0.5, 0.5);
-    for (int y = 0; y < half.height(); y += kHalfRows) {
+    for (int y = 0; y < half.height(); y += Renderer::kStripeRows) {
         p.setWorldTransform(QTransform());
-        p.setClipRect(QRect(0, y, half.width(), std::min(kHalfRows, half.height() - y)));
+        p.setClipRect(
+            QRect(0, y, half.width(), std::min(Renderer::kStripeRows, half.height() - y)));
         p.setWorldTransform(into);
         draw(p);
     }

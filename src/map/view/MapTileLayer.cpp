@@ -221,8 +221,9 @@ int MapTileLayer::drawTiles(QPainter& painter, const MapCamera& camera, bool gli
                 if (!image || blitSize.isEmpty() || blitSize == image->size()) continue;
                 const QRectF at = placeOf(target);
                 if (at.isEmpty()) continue;
-                if (scaled_.has(key, *image, blitSize)) ++fromCopies;
-                if (copiedToo || !scaled_.has(key, *image, blitSize)) rough_.remember(key, at);
+                const bool copied = scaled_.has(key, *image, blitSize);
+                if (copied) ++fromCopies;
+                if (copiedToo || !copied) rough_.remember(key, at);
                 continue;
             }
             if (!sparing) {

@@ -4,17 +4,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "stage/Renderer.h"
+
 namespace {
 // Frames a copy outlives its last use: a pan that turns back finds it again.
 constexpr quint64 kKeepFrames = 30;
 // Dropped copies kept for their pixels: what a glide's landing makes in a
 // row before the bound in bytes starts to drop the copies of the last zoom.
 constexpr size_t kSpares = 3;
-
-// Rows of a copy drawn at a time: in one go, a copy of a phone's tile (some
-// six hundred rows) woke the raster engine's pool of threads, which cost more
-// than it saved, as for every paint (see Renderer).
-constexpr int kStripeRows = 64;
 
 // Smooth copies are drawn as the painter draws a tile during a glide
 // (bilinear): QImage's own smooth scaling costs two to three times as much,
@@ -30,8 +27,10 @@ void drawSmoothCopy(QImage& copy, const QImage& tile) {
     QPainter p(&copy);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    for (int y = 0; y < size.height(); y += kStripeRows) {
-        p.setClipRect(QRect(0, y, size.width(), kStripeRows));
+    // In stripes: in one go, a copy of a phone's tile (some six hundred rows)
+    // woke the raster engine's pool of threads (see Renderer::kStripeRows).
+    for (int y = 0; y < size.height(); y += Renderer::kStripeRows) {
+        p.setClipRect(QRect(0, y, size.width(), Renderer::kStripeRows));
         p.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), tile);
     }
 }
