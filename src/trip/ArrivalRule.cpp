@@ -22,6 +22,8 @@ QString arrivalReasonName(ArrivalReason reason) {
             return QStringLiteral("passed");
         case ArrivalReason::Estimate:
             return QStringLiteral("estimate");
+        case ArrivalReason::Lead:
+            return QStringLiteral("lead");
     }
     return {};
 }

@@ -11,10 +11,10 @@
 
 enum class ArrivalRule { Strict, Full };
 
-enum class ArrivalReason { Radius, Crossing, Passed, Estimate };
+enum class ArrivalReason { Radius, Crossing, Passed, Estimate, Lead };
 
 // "strict" or "full" (case-insensitive), as --arrival and TORVEL_ARRIVAL spell it.
 Result<ArrivalRule> parseArrivalRule(const QString& text);
 QString arrivalRuleName(ArrivalRule rule);
-// "radius", "crossing", "passed" or "estimate".
+// "radius", "crossing", "passed", "estimate" or "lead".
 QString arrivalReasonName(ArrivalReason reason);

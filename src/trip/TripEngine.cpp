@@ -23,6 +23,10 @@ TripEngine::TripEngine(ArrivalRule rule, double timeScale) : rule_(rule) {
     setTimeScale(timeScale);
 }
 
+void TripEngine::setLeadSeconds(int seconds) {
+    leadSeconds_ = std::clamp(seconds, 0, kMaxLeadSeconds);
+}
+
 void TripEngine::setTimeScale(double scale) {
     scale_ = std::isfinite(scale) && scale > 0 ? scale : 1.0;
 }

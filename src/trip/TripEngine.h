@@ -49,7 +49,16 @@ public:
     static constexpr qint64 kMotionWindowMs = 60000;
     static constexpr double kBaselineM = 100.0;
 
+    // How long before the predicted arrival the full rule rings; 0 leaves the
+    // radius rules alone. What Options offers and torvel-rehearse accepts.
+    static constexpr int kDefaultLeadSeconds = 60;
+    static constexpr int kMaxLeadSeconds = 600;
+
     explicit TripEngine(ArrivalRule rule = ArrivalRule::Full, double timeScale = 1.0);
+
+    // Clamped to [0, kMaxLeadSeconds]; the strict rule ignores it.
+    void setLeadSeconds(int seconds);
+    int leadSeconds() const { return leadSeconds_; }
 
     ArrivalRule rule() const { return rule_; }
     // Track time per Scheduler time (the replay's speed factor); not a
@@ -96,6 +105,7 @@ private:
 
     ArrivalRule rule_;
     double scale_ = 1.0;
+    int leadSeconds_ = kDefaultLeadSeconds;
 
     std::vector<Stamped> pending_;
     std::optional<Stamped> latest_;

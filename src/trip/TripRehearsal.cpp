@@ -50,6 +50,7 @@ RehearsalResult run(const QList<TrackFix>& fixes, const RehearsalSetup& setup) {
 
     Scheduler scheduler;
     TripEngine engine(setup.rule, speed);
+    engine.setLeadSeconds(setup.leadSeconds);
     // The check timer starts at 0; the first fix comes firstCheckMs before its first tick.
     const qint64 checkMs = std::max<qint64>(1, setup.checkMs);
     const qint64 firstFixAt = checkMs - std::clamp<qint64>(setup.firstCheckMs, 1, checkMs);

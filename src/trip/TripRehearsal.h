@@ -23,6 +23,8 @@ struct RehearsalSetup {
     // in the program the check timer starts a little before the sensor.
     qint64 firstCheckMs = 5000;
     qint64 checkMs = 5000;
+    // The full rule's lead before the predicted arrival (TripEngine::setLeadSeconds).
+    int leadSeconds = 60;
 };
 
 struct RehearsalAlarm {
@@ -37,8 +39,7 @@ struct RehearsalResult {
     double closestM = -1;
     double closestTrackSeconds = 0;
     std::optional<RehearsalAlarm> alarm;
-    // Checks that found the signal lost (those of a skipped gap not counted).(those of a skipped
-    // gap not counted).
+    // Checks that found the signal lost (those of a skipped gap not counted).
     int lostChecks = 0;
 };
 
