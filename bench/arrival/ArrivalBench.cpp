@@ -1,30 +1,60 @@
-// Runs every trip of the arrival corpus at twenty phases of the checks
-// against the fixes, under each rule, and prints how the alarms fell. A trip
-// is one case at one phase. Then the bundled demonstration ride to Prato
-// Centrale replayed 30 times faster, at the same twenty phases.
-// Usage: arrival_bench [CORPUS_DIR]
+// Runs every kind of simulated trip (tests/trip/SimulatedTrip) over several
+// seeds and several phases of the 5 s checks against the fixes, under the
+// strict rule, the full rule with no lead and the full rule with the default
+// lead, and prints per kind how the alarms fell: on time, late, missed, false,
+// and the median lead before the reference moment. A trip is one seed at one
+// phase. Then the bundled demonstration ride to Prato Centrale replayed 30
+// times faster, at twenty phases.
+// Usage: arrival_bench [--seeds=tuning|holdout] [--phases=N] [--trace=KIND:SEED]
+// --trace runs that one trip at the first phase with the default lead, with
+// the engine's log on, and prints its truth beside the alarm.
 #include <QCoreApplication>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QString>
 #include <algorithm>
 #include <cstdio>
 #include <map>
 #include <vector>
 
-#include "ArrivalCorpus.h"
+#include "ArrivalScore.h"
+#include "SimulatedTrip.h"
 #include "map/geocoding/Gazetteer.h"
 #include "map/position/ReplayPositionSensor.h"
+#include "trip/TripEngine.h"
+#include "trip/TripRehearsal.h"
 
 namespace {
 
-struct Tally {
-    int trips = 0;
-    int onTime = 0;
-    int missed = 0;
-    int wrongPlace = 0;
-    int silent = 0;
-    std::vector<double> leads;  // seconds before the closest approach, of alarms on time
+struct Mode {
+    const char* name;
+    ArrivalRule rule;
+    int leadSeconds;
 };
+
+const Mode kModes[] = {{"strict", ArrivalRule::Strict, 0},
+                       {"full, lead 0", ArrivalRule::Full, 0},
+                       {"full, lead 60", ArrivalRule::Full, TripEngine::kDefaultLeadSeconds}};
+
+struct Tally {
+    int trips = 0, wanted = 0;
+    std::map<ArrivalScore, int> count;
+    std::vector<double> leads;  // seconds before the reference, of alarms on time
+};
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void printRow(const char* kind, const char* mode, const Tally& t) {
+    auto c = [&](ArrivalScore s) { return t.count.count(s) ? t.count.at(s) : 0; };
+    std::printf("%-20s %-14s %5d %7d %5d %6d %5d %7.0f s\n", kind, mode, t.trips, c(ArrivalScore::OnTime),
+                c(ArrivalScore::Late), c(ArrivalScore::Missed), c(ArrivalScore::False),
+                median(t.leads));
+}
 
 void pratoAtThirty() {
     QFile file(QStringLiteral(TORVEL_ASSETS "/tracks/pistoia-firenze.gpx"));
@@ -36,13 +66,14 @@ void pratoAtThirty() {
     if (found.isEmpty()) return;
     const QList<TrackFix> fixes = ReplayPositionSensor::readTrack(file.readAll()).fixes;
     std::printf("\npistoia-firenze.gpx to Prato Centrale, radius 500 m, speed 30, 20 phases\n");
-    for (ArrivalRule rule : {ArrivalRule::Strict, ArrivalRule::Full}) {
+    for (const Mode& mode : kModes) {
         int rang = 0;
         std::vector<double> at;
         for (qint64 phase = 250; phase <= 5000; phase += 250) {
             RehearsalSetup setup;
             setup.destination = found.first().point;
-            setup.rule = rule;
+            setup.rule = mode.rule;
+            setup.leadSeconds = mode.leadSeconds;
             setup.speedFactor = 30;
             setup.firstCheckMs = phase;
             const RehearsalResult r = TripRehearsal::run(fixes, setup);
@@ -51,75 +82,109 @@ void pratoAtThirty() {
             at.push_back(r.alarm->trackSeconds);
         }
         std::sort(at.begin(), at.end());
-        std::printf("%-7s rang at %2d of 20 phases, between %.0f and %.0f s of track\n",
-                    qPrintable(arrivalRuleName(rule)), rang, at.empty() ? 0.0 : at.front(),
-                    at.empty() ? 0.0 : at.back());
+        std::printf("%-14s rang at %2d of 20 phases, between %.0f and %.0f s of track\n", mode.name,
+                    rang, at.empty() ? 0.0 : at.front(), at.empty() ? 0.0 : at.back());
     }
 }
 
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+int trace(const QString& which) {
+    const QStringList parts = which.split(QLatin1Char(':'));
+    const SimulatedTrip trip =
+        SimulatedTrips::make(parts.value(0), parts.value(1, QStringLiteral("1")).toUInt());
+    if (trip.fixes.isEmpty()) {
+        std::fprintf(stderr, "arrival_bench: no kind %s\n", qPrintable(parts.value(0)));
+        return 2;
+    }
+    RehearsalSetup setup;
+    setup.destination = trip.destination;
+    setup.radiusM = trip.radiusM;
+    const RehearsalResult r = TripRehearsal::run(trip.fixes, setup);
+    const std::optional<double> at = r.alarm ? std::optional(r.alarm->trackSeconds) : std::nullopt;
+    std::printf("%s: radius %.0f m, %s, reference %.0f s, %lld fixes\n", qPrintable(trip.kind),
+                trip.radiusM, trip.wanted ? "wanted" : "unwanted", trip.refS,
+                static_cast<long long>(trip.fixes.size()));
+    if (at) {
+        const size_t i = std::min(trip.trueDistanceM.size() - 1, size_t(std::max(0.0, *at)));
+        std::printf("alarm at %.0f s by %s, %.0f m by the engine, %.0f m in truth: %s\n", *at,
+                    qPrintable(arrivalReasonName(r.alarm->reason)), r.alarm->distanceM,
+                    trip.trueDistanceM[i],
+                    ArrivalScoring::name(ArrivalScoring::score(trip, at, setup.leadSeconds)));
+    } else {
+        std::printf("no alarm: %s\n", ArrivalScoring::name(ArrivalScoring::score(trip, at, 60)));
+    }
+    for (size_t s = 0; s < trip.trueDistanceM.size(); s += 30)
+        std::printf("  truth %5zu s %8.0f m\n", s, trip.trueDistanceM[s]);
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QString dir =
-        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(TORVEL_CORPUS_DIR);
-    // The engine's decisions go to the debug log; only the figures matter here.
-    qputenv("QT_LOGGING_RULES", "torvel.info=false");
-    const Result<QList<CorpusCase>> cases = ArrivalCorpus::load(dir);
-    if (!cases) {
-        std::fprintf(stderr, "arrival_bench: %s\n", qPrintable(cases.error()));
-        return 2;
-    }
-    std::printf("arrival corpus: %lld cases x 20 phases of the 5 s checks, speed 1\n\n",
-                static_cast<long long>(cases->size()));
-    std::printf("%-22s %-7s %s\n", "case", "rule", "outcomes over the 20 phases");
-    std::map<ArrivalRule, Tally> tallies;
-    for (const CorpusCase& c : *cases) {
-        for (ArrivalRule rule : {ArrivalRule::Strict, ArrivalRule::Full}) {
-            Tally& t = tallies[rule];
-            int onTime = 0, missed = 0, wrong = 0, silent = 0;
-            for (qint64 phase = 250; phase <= 5000; phase += 250) {
-                RehearsalSetup setup;
-                setup.destination = c.destination;
-                setup.radiusM = c.radiusM;
-                setup.rule = rule;
-                setup.firstCheckMs = phase;
-                const RehearsalResult r = TripRehearsal::run(c.fixes, setup);
-                ++t.trips;
-                switch (ArrivalCorpus::judge(c, r)) {
-                    case CorpusOutcome::OnTime:
-                        ++t.onTime, ++onTime;
-                        t.leads.push_back(r.closestTrackSeconds - r.alarm->trackSeconds);
-                        break;
-                    case CorpusOutcome::Missed:
-                        ++t.missed, ++missed;
-                        break;
-                    case CorpusOutcome::WrongPlace:
-                        ++t.wrongPlace, ++wrong;
-                        break;
-                    case CorpusOutcome::Silent:
-                        ++t.silent, ++silent;
-                        break;
-                }
-            }
-            std::printf("%-22s %-7s on time %2d, missed %2d, wrong place %2d, silent %2d\n",
-                        qPrintable(c.name), qPrintable(arrivalRuleName(rule)), onTime, missed,
-                        wrong, silent);
+    bool holdout = false;
+    int phases = 6;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("--seeds=holdout")) holdout = true;
+        else if (arg == QLatin1String("--seeds=tuning")) holdout = false;
+        else if (arg.startsWith(QLatin1String("--phases="))) phases = std::max(1, arg.mid(9).toInt());
+        else if (arg.startsWith(QLatin1String("--trace="))) return trace(arg.mid(8));
+        else {
+            std::fprintf(stderr, "usage: arrival_bench [--seeds=tuning|holdout] [--phases=N]\n");
+            return 2;
         }
     }
-    std::printf("\n%-7s %6s %8s %7s %12s %7s %12s\n", "rule", "trips", "on time", "missed",
-                "wrong place", "silent", "median lead");
-    for (ArrivalRule rule : {ArrivalRule::Strict, ArrivalRule::Full}) {
-        const Tally& t = tallies[rule];
-        std::printf("%-7s %6d %8d %7d %12d %7d %10.1f s\n", qPrintable(arrivalRuleName(rule)),
-                    t.trips, t.onTime, t.missed, t.wrongPlace, t.silent, median(t.leads));
+    // The engine's decisions go to the debug log; only the figures matter here.
+    qputenv("QT_LOGGING_RULES", "torvel.info=false");
+    // The engine's decisions go to the debug log; only the figures matter here.
+    QLoggingCategory::setFilterRules(QStringLiteral("torvel.info=false"));
+    // The rules were tuned on the first seeds; the others judge them.
+    const unsigned firstSeed = holdout ? 1001 : 1;
+    const unsigned seeds = 12;
+    std::printf("simulated trips: %lld kinds x %u seeds (%s, from %u) x %d phases of the 5 s checks\n\n",
+                static_cast<long long>(SimulatedTrips::kinds().size()), seeds,
+                holdout ? "held out" : "tuning", firstSeed, phases);
+    std::printf("%-20s %-14s %5s %7s %5s %6s %5s %9s\n", "kind", "rule", "trips", "on time", "late",
+                "missed", "false", "med lead");
+    std::map<int, Tally> totals;
+    for (const QString& kind : SimulatedTrips::kinds()) {
+        std::vector<SimulatedTrip> trips;
+        for (unsigned seed = firstSeed; seed < firstSeed + seeds; ++seed)
+            trips.push_back(SimulatedTrips::make(kind, seed));
+        for (int m = 0; m < 3; ++m) {
+            Tally t;
+            for (const SimulatedTrip& trip : trips) {
+                for (int k = 0; k < phases; ++k) {
+                    RehearsalSetup setup;
+                    setup.destination = trip.destination;
+                    setup.radiusM = trip.radiusM;
+                    setup.rule = kModes[m].rule;
+                    setup.leadSeconds = kModes[m].leadSeconds;
+                    setup.firstCheckMs = 5000 - qint64(k) * 5000 / phases;
+                    const RehearsalResult r = TripRehearsal::run(trip.fixes, setup);
+                    const std::optional<double> at =
+                        r.alarm ? std::optional(r.alarm->trackSeconds) : std::nullopt;
+                    const ArrivalScore s = ArrivalScoring::score(trip, at, setup.leadSeconds);
+                    for (Tally* into : {&t, &totals[m]}) {
+                        ++into->trips;
+                        if (trip.wanted) ++into->wanted;
+                        ++into->count[s];
+                        if (s == ArrivalScore::OnTime) into->leads.push_back(trip.refS - *at);
+                    }
+                }
+            }
+            printRow(qPrintable(kind), kModes[m].name, t);
+        }
+    }
+    std::printf("\n%-14s %6s %7s %9s %5s %6s %8s %9s\n", "rule", "trips", "wanted", "on time",
+                "late", "missed", "false", "med lead");
+    for (int m = 0; m < 3; ++m) {
+        Tally& t = totals[m];
+        auto c = [&](ArrivalScore s) { return t.count[s]; };
+        std::printf("%-14s %6d %7d %4d %3.0f%% %5d %6d %3d %3.1f%% %7.0f s\n", kModes[m].name, t.trips,
+                    t.wanted, c(ArrivalScore::OnTime), 100.0 * c(ArrivalScore::OnTime) / std::max(1, t.wanted),
+                    c(ArrivalScore::Late), c(ArrivalScore::Missed), c(ArrivalScore::False),
+                    100.0 * c(ArrivalScore::False) / std::max(1, t.trips), median(t.leads));
     }
     pratoAtThirty();
     return 0;

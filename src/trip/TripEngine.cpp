@@ -2,20 +2,29 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "core/DebugLog.h"
 #include "trip/TripGeometry.h"
 
 namespace {
 
-QString where(const GeoPoint& p) {
-    return QStringLiteral("%1,%2").arg(p.lat(), 0, 'f', 7).arg(p.lng(), 0, 'f', 7);
-}
-
 QString metres(double m) {
     return QString::number(std::llround(m)) + QStringLiteral(" m");
 }
+
+QString perSecond(double mps) {
+    return QString::number(mps, 'f', 1) + QStringLiteral(" m/s");
+}
+
+// How many of the fit's standard deviations the course must clear inside the
+// circle before the lead rings: a line that passes a radius and a quarter
+// away must not look as if it arrives.
+constexpr double kCourseSigmas = 2.0;
+// The approach must stand out of the fit's noise by this much.
+constexpr double kApproachSigmas = 3.0;
+// Receding, for the passed rule: the distance has grown by more than this
+// many accuracies since the closest approach.
+constexpr double kAwayAccuracies = 2.0;
 
 }  // namespace
 
@@ -32,9 +41,7 @@ void TripEngine::setTimeScale(double scale) {
 }
 
 double TripEngine::passedMargin(double radiusM, double accuracyM) {
-    // Twice the accuracy covers most of a fix's error; a quarter of the radius
-    // keeps a line that swings by at one and a half radii from ringing.
-    return std::min(2.0 * accuracyM, radiusM / 4.0);
+    return std::min(accuracyM, radiusM / 8.0);
 }
 
 std::optional<double> TripEngine::trustedDistanceM() const {
@@ -42,211 +49,246 @@ std::optional<double> TripEngine::trustedDistanceM() const {
     return trustedDistance_;
 }
 
-qint64 TripEngine::scaled(qint64 fromMs, qint64 toMs) const {
-    return std::llround(double(toMs - fromMs) * scale_);
+std::optional<double> TripEngine::speedMps() const {
+    if (trusted_ && trusted_->speedMps) return trusted_->speedMps;
+    if (lastMotion_) return lastMotion_->speedMps;
+    return trust_.recentSpeedMps();
 }
 
-double TripEngine::accuracyOf(const Stamped& s) const {
-    return s.report.accuracyM.value_or(kAssumedAccuracyM);
-}
-
-double TripEngine::impliedSpeed(const Stamped& from, const Stamped& to) const {
-    // Either fix may lie anywhere within its accuracy: only the distance
-    // beyond both can be motion.
-    const double moved =
-        distanceMetres(from.report.point, to.report.point) - accuracyOf(from) - accuracyOf(to);
-    if (moved <= 0) return 0;
-    const qint64 dt = scaled(from.atMs, to.atMs);
-    if (dt <= 0) return std::numeric_limits<double>::infinity();
-    return moved * 1000.0 / double(dt);
+double TripEngine::trackSeconds(qint64 atMs) const {
+    return double(atMs - firstReportMs_.value_or(atMs)) * scale_ / 1000.0;
 }
 
 void TripEngine::report(const PositionReport& report, qint64 nowMs) {
+    if (!firstReportMs_) firstReportMs_ = nowMs;
     pending_.push_back({report, nowMs});
     latest_ = pending_.back();
 }
 
-void TripEngine::drop(const Stamped& s, const QString& why) const {
-    qCInfo(lcTorvel).noquote() << "trip: dropped report" << where(s.report.point) << "-" << why;
-}
-
-void TripEngine::resetApproach() {
+void TripEngine::resetApproach(const GeoPoint& destination) {
+    fit_ = std::make_unique<ApproachFit>(destination);
+    lastMotion_.reset();
+    lastApproach_.reset();
+    journey_.clear();
     firstDistance_.reset();
     closest_ = -1;
-    closestAccuracy_ = kAssumedAccuracyM;
-    trustedDistance_ = -1;
-    previousTrustedDistance_ = -1;
+    closestAccuracy_ = FixTrust::kAssumedAccuracyM;
+    trustedDistance_ = trusted_ ? distanceMetres(trusted_->point, destination) : -1;
+    // The fit starts again from the last trusted fix, on the new destination's plane.
+    if (trusted_) fit_->add(*trusted_, false);
 }
 
-void TripEngine::take(const Stamped& s, const GeoPoint& destination, double radiusM) {
-    const double limit = std::max(radiusM, kMinTrustedAccuracyM);
-    if (s.report.accuracyM && *s.report.accuracyM > limit) {
-        drop(s, QStringLiteral("accuracy %1 is worse than %2")
-                    .arg(metres(*s.report.accuracyM), metres(limit)));
-        return;
-    }
-    if (!trusted_) {
-        trust(s, destination, radiusM, false);
-        return;
-    }
-    const double speed = impliedSpeed(*trusted_, s);
-    if (speed <= kMaxSpeedMps) {
-        if (suspect_)
-            drop(*suspect_, QStringLiteral("the next report went on from the last trusted one"));
-        suspect_.reset();
-        trust(s, destination, radiusM, true);
-        return;
-    }
-    if (suspect_ && impliedSpeed(*suspect_, s) <= kMaxSpeedMps) {
-        // Two reports agree: the jump was real (or the old fix was the bad
-        // one). The jump itself is no path travelled, so it joins no segment.
-        qCInfo(lcTorvel).noquote() << "trip: report" << where(s.report.point)
-                                   << "confirms the jump to" << where(suspect_->report.point);
-        const Stamped jump = *suspect_;
-        suspect_.reset();
-        trust(jump, destination, radiusM, false);
-        trust(s, destination, radiusM, true);
-        return;
-    }
-    if (suspect_) drop(*suspect_, QStringLiteral("no later report confirmed it"));
-    qCInfo(lcTorvel).noquote() << "trip: holding report" << where(s.report.point)
-                               << "until another confirms it: it implies"
-                               << (std::isfinite(speed) ? QString::number(std::llround(speed))
-                                                        : QStringLiteral("unbounded"))
-                               << "m/s since the last trusted report";
-    suspect_ = s;
-}
-
-void TripEngine::trust(const Stamped& s, const GeoPoint& destination, double radiusM, bool joined) {
-    const GeoPoint& p = s.report.point;
-    const double distance = distanceMetres(p, destination);
+void TripEngine::trust(const TrustedFix& fix, bool joined, const GeoPoint& destination,
+                       double radiusM) {
+    const double distance = distanceMetres(fix.point, destination);
     double nearest = distance;
-    double nearestAccuracy = accuracyOf(s);
+    double nearestAccuracy = fix.accuracyM;
     if (joined && trusted_) {
         const TripGeometry::Approach approach =
-            TripGeometry::closestApproach(trusted_->report.point, p, destination);
+            TripGeometry::closestApproach(trusted_->point, fix.point, destination);
         if (approach.metres < nearest) {
             nearest = approach.metres;
-            nearestAccuracy = std::max(accuracyOf(*trusted_), accuracyOf(s));
+            nearestAccuracy = std::max(trusted_->accuracyM, fix.accuracyM);
         }
+        if (nearest < radiusM) crossingAt_ = std::min(nearest, crossingAt_.value_or(nearest));
     }
-    updateMotion(s, joined && trusted_);
-    if (nearest < radiusM) crossingAt_ = std::min(nearest, crossingAt_.value_or(nearest));
     if (!firstDistance_) firstDistance_ = distance;
     if (closest_ < 0 || nearest < closest_) {
         closest_ = nearest;
         closestAccuracy_ = nearestAccuracy;
     }
-    previousTrustedDistance_ = trustedDistance_;
     trustedDistance_ = distance;
-    trusted_ = s;
+    trusted_ = fix;
+    fit_->add(fix, joined);
+    if (fit_->motion()) lastMotion_ = fit_->motion();
+    if (lastMotion_ && approaching(*lastMotion_)) lastApproach_ = lastMotion_;
+    if (!joined) journey_.clear();
+    journey_.emplace_back(fix.trackS, distance);
+    while (journey_.size() > 2 && fix.trackS - journey_.front().first > kJourneySeconds)
+        journey_.pop_front();
+    recentMs_.push_back(fix.atMs);
+    while (recentMs_.size() > 2 && double(fix.atMs - recentMs_.front()) * scale_ > 60000.0)
+        recentMs_.pop_front();
 }
 
-void TripEngine::updateMotion(const Stamped& s, bool joined) {
-    if (!joined) recent_.clear();
-    recent_.push_back(s);
-    while (recent_.size() > 1 && scaled(recent_.front().atMs, s.atMs) > kMotionWindowMs)
-        recent_.pop_front();
-    if (s.report.speedMps) speedMps_ = *s.report.speedMps;
-    if (recent_.size() < 2) return;
-    const GeoPoint& p = s.report.point;
-    const double baseline = std::max(kBaselineM, 5.0 * accuracyOf(s));
-    // The most recent fix far enough back gives the direction and the pace.
-    for (auto it = recent_.rbegin() + 1; it != recent_.rend(); ++it) {
-        const double d = distanceMetres(it->report.point, p);
-        if (d < baseline) continue;
-        headingDeg_ = TripGeometry::bearingDegrees(it->report.point, p);
-        const qint64 dt = scaled(it->atMs, s.atMs);
-        if (!s.report.speedMps && dt > 0) speedMps_ = d * 1000.0 / double(dt);
-        return;
-    }
-    // Nowhere near a baseline in the whole window: as good as standing still.
-    const qint64 dt = scaled(recent_.front().atMs, s.atMs);
-    if (!s.report.speedMps && dt > 0)
-        speedMps_ = distanceMetres(recent_.front().report.point, p) * 1000.0 / double(dt);
+qint64 TripEngine::signalLostAfterMs() const {
+    // The source's usual interval: the median gap between the trusted fixes
+    // of the last minute, so that one slow fix does not set it.
+    std::vector<double> gaps;
+    for (size_t i = 1; i < recentMs_.size(); ++i)
+        gaps.push_back(double(recentMs_[i] - recentMs_[i - 1]) * scale_);
+    if (gaps.empty()) return kMinSignalLostMs;
+    std::nth_element(gaps.begin(), gaps.begin() + long(gaps.size() / 2), gaps.end());
+    const double usual = gaps[gaps.size() / 2];
+    return std::clamp(qint64(std::llround(usual * kMissedIntervals)), kMinSignalLostMs,
+                      kMaxSignalLostMs);
 }
 
 TripVerdict TripEngine::check(qint64 nowMs, const GeoPoint& destination, double radiusM) {
     if (!destination_ || !(*destination_ == destination)) {
         destination_ = destination;
-        resetApproach();
+        resetApproach(destination);
     }
     crossingAt_.reset();
-    // The strict rule weighs no report: only the latest one counts.
     if (rule_ == ArrivalRule::Full)
-        for (const Stamped& s : pending_) take(s, destination, radiusM);
+        for (const Pending& p : pending_)
+            for (const FixTrust::Accepted& a :
+                 trust_.take(p.report, p.atMs, trackSeconds(p.atMs), radiusM))
+                trust(a.fix, a.joined, destination, radiusM);
     pending_.clear();
 
     TripVerdict verdict;
     if (trusted_) verdict.lastTrustedMs = trusted_->atMs;
-    if (!latest_) return verdict;
-    verdict.position = latest_->report.point;
-    verdict.distanceM = distanceMetres(latest_->report.point, destination);
-
-    // The landed rule reads the sample exactly as a single distance check
-    // would, trusted or not: no rule may ring later than it.
-    if (double(std::trunc(verdict.distanceM)) < radiusM) {
+    if (rule_ == ArrivalRule::Strict) return strict(destination, radiusM, verdict);
+    if (!trusted_) {
+        // Nothing trusted yet: the screen may show where the reports say the
+        // traveller is, but no rule rings on them.
+        if (latest_) {
+            verdict.position = latest_->report.point;
+            verdict.distanceM = distanceMetres(latest_->report.point, destination);
+        }
+    } else {
+        verdict.position = trusted_->point;
+        verdict.distanceM = trustedDistance_;
+    }
+    auto progressOf = [this](TripVerdict& v) {
+        if (v.distanceM < 0) return;
+        if (initialDistance_ < 0) initialDistance_ = v.distanceM;
+        v.progress = initialDistance_ > 0 ? 1.0 - v.distanceM / initialDistance_ : 1.0;
+    };
+    auto arrive = [&](ArrivalReason reason) {
         verdict.state = TripVerdict::State::Arrived;
-        verdict.reason = ArrivalReason::Radius;
+        verdict.reason = reason;
+        progressOf(verdict);
+        return verdict;
+    };
+    if (!trusted_) {
+        progressOf(verdict);
         return verdict;
     }
-    if (rule_ == ArrivalRule::Strict) return verdict;
-
+    if (double(std::trunc(trustedDistance_)) < radiusM) return arrive(ArrivalReason::Radius);
     if (crossingAt_) {
         qCInfo(lcTorvel).noquote()
             << "trip: crossing: the path since the last check came within" << metres(*crossingAt_)
             << "of the destination (radius" << metres(radiusM) + QStringLiteral(")");
-        verdict.state = TripVerdict::State::Arrived;
-        verdict.reason = ArrivalReason::Crossing;
+        return arrive(ArrivalReason::Crossing);
+    }
+    if (passed(radiusM)) return arrive(ArrivalReason::Passed);
+    if (double(nowMs - trusted_->atMs) * scale_ > double(signalLostAfterMs())) {
+        lost(nowMs, destination, radiusM, verdict);
+        progressOf(verdict);
         return verdict;
     }
-    if (passed(radiusM)) {
+    if (leadRings(nowMs, radiusM, verdict)) return arrive(ArrivalReason::Lead);
+    progressOf(verdict);
+    return verdict;
+}
+
+TripVerdict TripEngine::strict(const GeoPoint& destination, double radiusM, TripVerdict verdict) {
+    if (!latest_) return verdict;
+    verdict.position = latest_->report.point;
+    verdict.distanceM = distanceMetres(latest_->report.point, destination);
+    if (initialDistance_ < 0) initialDistance_ = verdict.distanceM;
+    verdict.progress = initialDistance_ > 0 ? 1.0 - verdict.distanceM / initialDistance_ : 1.0;
+    if (double(std::trunc(verdict.distanceM)) < radiusM) {
         verdict.state = TripVerdict::State::Arrived;
-        verdict.reason = ArrivalReason::Passed;
-        return verdict;
+        verdict.reason = ArrivalReason::Radius;
     }
-    if (trusted_ && scaled(trusted_->atMs, nowMs) > kSignalLostMs)
-        return lost(nowMs, destination, radiusM, verdict);
     return verdict;
 }
 
 bool TripEngine::passed(double radiusM) const {
-    if (closest_ < 0 || !firstDistance_ || previousTrustedDistance_ < 0 || !trusted_) return false;
+    if (closest_ < 0 || !firstDistance_ || !fit_->motion()) return false;
     const double margin = passedMargin(radiusM, closestAccuracy_);
     if (closest_ > radiusM + margin) return false;
-    // Came closer first, and has now gone away by more than the fixes' error.
-    const double away = std::max(margin, 2.0 * accuracyOf(*trusted_));
-    if (*firstDistance_ - closest_ < away) return false;
-    if (trustedDistance_ - closest_ < away || trustedDistance_ <= previousTrustedDistance_)
+    const ApproachFit::Motion& m = *fit_->motion();
+    // Came closer first, and has since gone away by more than the fixes' error,
+    // over several fixes that all say so.
+    const double away = std::max(margin, kAwayAccuracies * trusted_->accuracyM);
+    if (*firstDistance_ - closest_ < away || trustedDistance_ - closest_ < away) return false;
+    if (-m.approachMps < kMinApproachMps || -m.approachMps < kApproachSigmas * m.approachSigmaMps)
         return false;
     qCInfo(lcTorvel).noquote() << "trip: passed the stop: came within" << metres(closest_)
                                << "(radius" << metres(radiusM) << "+ margin"
                                << metres(margin) + QStringLiteral("), now")
-                               << metres(trustedDistance_) << "and moving away";
+                               << metres(trustedDistance_) << "and moving away at"
+                               << perSecond(-m.approachMps);
     return true;
 }
 
-TripVerdict TripEngine::lost(qint64 nowMs, const GeoPoint& destination, double radiusM,
-                             TripVerdict verdict) const {
+bool TripEngine::approaching(const ApproachFit::Motion& m) {
+    return m.approachMps >= kMinApproachMps && m.speedMps >= kMinApproachMps &&
+           m.approachMps >= kApproachSigmas * m.approachSigmaMps;
+}
+
+std::optional<double> TripEngine::estimateRate() const {
+    // Only a traveller who was approaching when the fixes stopped, or had
+    // halted no longer than a stop's dwell, is carried on.
+    const bool moving = lastMotion_ && lastMotion_->trackS >= trusted_->trackS - 1e-6 &&
+                        approaching(*lastMotion_);
+    const bool dwelling =
+        lastApproach_ && trusted_->trackS - lastApproach_->trackS <= kMaxDwellSeconds;
+    if (!moving && !dwelling) return std::nullopt;
+    // The pace of the last minutes, stops included, is what a line
+    // underground keeps; the last approach rate when there is no such record.
+    double rate = moving ? lastMotion_->approachMps : lastApproach_->approachMps;
+    if (journey_.size() >= 2) {
+        const double span = journey_.back().first - journey_.front().first;
+        if (span >= kJourneySeconds / 2) {
+            const double pace = (journey_.front().second - journey_.back().second) / span;
+            if (pace >= kMinApproachMps) rate = pace;
+        }
+    }
+    if (rate < kMinApproachMps) return std::nullopt;
+    return rate;
+}
+
+bool TripEngine::leadRings(qint64 nowMs, double radiusM, TripVerdict& verdict) const {
+    if (leadSeconds_ <= 0 || !fit_->motion()) return false;
+    const ApproachFit::Motion& m = *fit_->motion();
+    if (!approaching(m)) return false;
+    const std::optional<double> toCircle =
+        ApproachFit::secondsToCircle(m, radiusM, kCourseSigmas);
+    if (!toCircle) return false;
+    const double since = double(nowMs - trusted_->atMs) * scale_ / 1000.0;
+    const double eta = *toCircle - since;
+    if (eta > leadSeconds_) return false;
+    qCInfo(lcTorvel).noquote() << "trip: lead: approaching at" << perSecond(m.approachMps)
+                               << "from" << metres(verdict.distanceM)
+                               << QStringLiteral("; the course enters the circle in %1 s, within "
+                                                 "the lead of %2 s")
+                                      .arg(std::max(0.0, eta), 0, 'f', 0)
+                                      .arg(leadSeconds_);
+    return true;
+}
+
+void TripEngine::lost(qint64 nowMs, const GeoPoint& destination, double radiusM,
+                      TripVerdict& verdict) const {
     verdict.state = TripVerdict::State::NoPosition;
     verdict.signalLost = true;
-    if (!speedMps_ || !headingDeg_ || *speedMps_ <= 0) return verdict;
-    const qint64 elapsed = std::min(scaled(trusted_->atMs, nowMs), kMaxEstimateMs);
-    const GeoPoint from = trusted_->report.point;
-    const double travelledM = *speedMps_ * double(elapsed) / 1000.0;
-    const GeoPoint estimate = destinationPoint(from, *headingDeg_, travelledM / 1000.0);
-    verdict.position = estimate;
-    verdict.distanceM = distanceMetres(estimate, destination);
-    const TripGeometry::Approach approach =
-        TripGeometry::closestApproach(from, estimate, destination);
-    if (approach.metres >= radiusM) return verdict;
+    // The distance still to go shrinks at the journey's pace: a course's
+    // heading would go astray on the first curve of a line underground.
+    const std::optional<double> pace = estimateRate();
+    if (!pace) return;
+    const double rate = *pace;
+    const qint64 elapsedMs =
+        std::min(qint64(std::llround(double(nowMs - trusted_->atMs) * scale_)), kMaxEstimateMs);
+    const double estimate =
+        std::max(0.0, trustedDistance_ - rate * double(elapsedMs) / 1000.0);
+    verdict.distanceM = estimate;
+    const double fraction =
+        trustedDistance_ > 0 ? std::clamp(1.0 - estimate / trustedDistance_, 0.0, 1.0) : 1.0;
+    verdict.position = destinationPoint(
+        trusted_->point, TripGeometry::bearingDegrees(trusted_->point, destination),
+        trustedDistance_ * fraction / 1000.0);
+    if (estimate - radiusM > rate * leadSeconds_) return;
     qCInfo(lcTorvel).noquote() << "trip: estimate: no trusted report for"
-                               << QString::number(elapsed / 1000) + QStringLiteral(" s;")
-                               << "at the last good speed"
-                               << QString::number(*speedMps_, 'f', 1) + QStringLiteral(" m/s")
-                               << "and heading" << QString::number(std::llround(*headingDeg_))
-                               << "the estimate reaches the circle: ringing on an estimate";
+                               << QString::number(elapsedMs / 1000) + QStringLiteral(" s;")
+                               << "at the last approach rate" << perSecond(rate)
+                               << "the estimated distance is" << metres(estimate)
+                               << QStringLiteral("(radius %1, lead %2 s): ringing on an estimate")
+                                      .arg(metres(radiusM))
+                                      .arg(leadSeconds_);
     verdict.state = TripVerdict::State::Arrived;
     verdict.reason = ArrivalReason::Estimate;
-    return verdict;
 }

@@ -79,7 +79,7 @@ RehearsalResult run(const QList<TrackFix>& fixes, const RehearsalSetup& setup) {
     // answers what the one before did: a gap of hours or years in a track is
     // skipped in one step, on the checks' own phase.
     const qint64 settledMs =
-        std::llround(double(TripEngine::kSignalLostMs + TripEngine::kMaxEstimateMs) / speed) +
+        std::llround(double(TripEngine::kMaxSignalLostMs + TripEngine::kMaxEstimateMs) / speed) +
         checkMs;
     // Past the last fix the estimate may still ring, for as long as it grows.
     const qint64 end = firstFixAt + offsets.back() + settledMs + checkMs;

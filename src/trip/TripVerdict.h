@@ -20,6 +20,9 @@ struct TripVerdict {
     // distance to the destination; empty before the first report.
     std::optional<GeoPoint> position;
     double distanceM = -1;
+    // 1 - distance / the distance at the trip's first answer (1 when that was
+    // 0); -1 while there is no distance.
+    double progress = -1;
     // Scheduler time of the last trusted report, or empty if none came yet.
     std::optional<qint64> lastTrustedMs;
     // True while no trusted report has come for the engine's limit; it can

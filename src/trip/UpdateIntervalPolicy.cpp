@@ -8,8 +8,9 @@
 #include "trip/TripEngine.h"
 #include "trip/TripVerdict.h"
 
-// Two fixes a limit apart: one late fix must not yet count as a lost signal.
-static_assert(UpdateIntervalPolicy::kFarMs <= TripEngine::kSignalLostMs / 2);
+// Fixes at the near pace: one late fix must not yet count as a lost signal.
+static_assert(UpdateIntervalPolicy::kNearMs * TripEngine::kMissedIntervals <=
+              TripEngine::kMinSignalLostMs);
 
 namespace {
 
@@ -80,9 +81,13 @@ int UpdateIntervalPolicy::follow(const TripEngine& engine, const TripVerdict& ve
                       QStringLiteral("no trusted fix for ") + seconds(sinceMs) +
                           QStringLiteral(", asked every ") + seconds(trackMs_));
     // An untrusted latest report may yet be confirmed: the nearer of the two.
-    const double distanceM =
+    double distanceM =
         verdict.distanceM >= 0 ? std::min(*trustedM, verdict.distanceM) : *trustedM;
     const std::optional<double> speed = engine.speedMps();
+    // The lead rings a lead's travel before the circle: the fixes must be
+    // close together by then, as they are near the circle without one.
+    if (speed && std::isfinite(*speed) && *speed > 0)
+        distanceM = std::max(radiusM, distanceM - *speed * engine.leadSeconds());
     Decision decision = decide(distanceM, radiusM, speed, engine.rule());
     if (decision.intervalMs > trackMs_) {
         const Decision spare = decide(
