@@ -63,19 +63,30 @@ std::optional<double> FixTrust::recentSpeedMps() const {
     return path / dt;
 }
 
-double FixTrust::speedLimit(const TrustedFix& from, const TrustedFix& to) const {
-    // The source's own speed, measured from the carrier's Doppler shift, is
-    // the best witness of how far it can have gone; without one, what the
-    // recent fixes travelled, which one bad fix cannot raise much.
-    std::optional<double> known;
-    if (from.speedMps || to.speedMps) known = std::max(from.speedMps.value_or(0), to.speedMps.value_or(0));
-    else known = recentSpeedMps();
-    if (!known) return kMaxSpeedMps;
-    return std::min(kMaxSpeedMps, kSpeedFactor * *known + kSpeedSlackMps);
+std::optional<double> FixTrust::heldSpeedMps() const {
+    if (held_.size() < 2) return std::nullopt;
+    return impliedSpeed(held_.front(), held_.back());
 }
 
-bool FixTrust::follows(const TrustedFix& from, const TrustedFix& to) const {
-    return impliedSpeed(from, to) <= speedLimit(from, to);
+double FixTrust::speedLimit(const TrustedFix& from, const TrustedFix& to,
+                            std::optional<double> travelled) {
+    // The source's own speed, measured from the carrier's Doppler shift, is
+    // the best witness of how far it can have gone; without one, what the
+    // path before travelled, which one bad fix cannot raise much, and what a
+    // vehicle could have gained since.
+    if (from.speedMps || to.speedMps) {
+        const double known = std::max(from.speedMps.value_or(0), to.speedMps.value_or(0));
+        return std::min(kMaxSpeedMps, kSpeedFactor * known + kSpeedSlackMps);
+    }
+    if (!travelled) return kMaxSpeedMps;
+    const double dt = std::max(0.0, to.trackS - from.trackS);
+    return std::min(kMaxSpeedMps,
+                    kSpeedFactor * *travelled + kSpeedSlackMps + kAccelerationMps2 * dt);
+}
+
+bool FixTrust::follows(const TrustedFix& from, const TrustedFix& to,
+                       std::optional<double> travelled) {
+    return impliedSpeed(from, to) <= speedLimit(from, to, travelled);
 }
 
 void FixTrust::remember(const TrustedFix& fix, bool joined) {
@@ -94,7 +105,7 @@ std::vector<FixTrust::Accepted> FixTrust::take(const PositionReport& report, qin
         return accepted;
     }
     const TrustedFix fix{report.point, accuracyOf(report), report.speedMps, trackS, atMs};
-    if (recent_.empty() || follows(recent_.back(), fix)) {
+    if (recent_.empty() || follows(recent_.back(), fix, recentSpeedMps())) {
         if (!held_.empty())
             drop(held_.front().point,
                  QStringLiteral("the next report went on from the last trusted one"));
@@ -103,7 +114,7 @@ std::vector<FixTrust::Accepted> FixTrust::take(const PositionReport& report, qin
         remember(fix, !recent_.empty());
         return accepted;
     }
-    if (!held_.empty() && follows(held_.back(), fix)) {
+    if (!held_.empty() && follows(held_.back(), fix, heldSpeedMps())) {
         held_.push_back(fix);
         if (fix.trackS - held_.front().trackS < kConfirmSeconds) return accepted;
         // Reports have gone on from the jump for long enough: it was real (or
@@ -124,7 +135,7 @@ std::vector<FixTrust::Accepted> FixTrust::take(const PositionReport& report, qin
                                << (std::isfinite(speed) ? QString::number(std::llround(speed))
                                                         : QStringLiteral("unbounded"))
                                << "m/s since the last trusted report, more than"
-                               << QString::number(std::llround(speedLimit(recent_.back(), fix)))
+                               << QString::number(std::llround(speedLimit(recent_.back(), fix, recentSpeedMps())))
                                << "m/s";
     held_.assign(1, fix);
     return accepted;

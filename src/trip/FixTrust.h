@@ -27,6 +27,9 @@ public:
     // A reported speed may lag an accelerating vehicle: the allowance above it.
     static constexpr double kSpeedFactor = 1.5;
     static constexpr double kSpeedSlackMps = 5.0;
+    // Without a reported speed, a vehicle may have sped up since: at most
+    // this much a second, as a train or a bus pulling out does.
+    static constexpr double kAccelerationMps2 = 1.0;
     static constexpr double kConfirmSeconds = 10.0;
 
     struct Accepted {
@@ -50,8 +53,12 @@ public:
     static QString refusal(const PositionReport& report, double radiusM);
 
 private:
-    double speedLimit(const TrustedFix& from, const TrustedFix& to) const;
-    bool follows(const TrustedFix& from, const TrustedFix& to) const;
+    // `travelled`: the speed the path leading to `from` shows, if known.
+    static double speedLimit(const TrustedFix& from, const TrustedFix& to,
+                             std::optional<double> travelled);
+    static bool follows(const TrustedFix& from, const TrustedFix& to,
+                        std::optional<double> travelled);
+    std::optional<double> heldSpeedMps() const;
     void remember(const TrustedFix& fix, bool joined);
 
     std::deque<TrustedFix> recent_;  // the last trusted fixes of one joined path

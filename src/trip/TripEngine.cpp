@@ -117,7 +117,7 @@ qint64 TripEngine::signalLostAfterMs() const {
     std::vector<double> gaps;
     for (size_t i = 1; i < recentMs_.size(); ++i)
         gaps.push_back(double(recentMs_[i] - recentMs_[i - 1]) * scale_);
-    if (gaps.empty()) return kMinSignalLostMs;
+    if (gaps.empty()) return kFirstSignalLostMs;
     std::nth_element(gaps.begin(), gaps.begin() + long(gaps.size() / 2), gaps.end());
     const double usual = gaps[gaps.size() / 2];
     return std::clamp(qint64(std::llround(usual * kMissedIntervals)), kMinSignalLostMs,
@@ -139,6 +139,7 @@ TripVerdict TripEngine::check(qint64 nowMs, const GeoPoint& destination, double 
 
     TripVerdict verdict;
     if (trusted_) verdict.lastTrustedMs = trusted_->atMs;
+    if (latest_) verdict.reportedDistanceM = distanceMetres(latest_->report.point, destination);
     if (rule_ == ArrivalRule::Strict) return strict(destination, radiusM, verdict);
     if (!trusted_) {
         // Nothing trusted yet: the screen may show where the reports say the

@@ -47,6 +47,8 @@ public:
     // intervals without a trusted fix, and never sooner than kMinSignalLostMs.
     static constexpr int kMissedIntervals = 3;
     static constexpr qint64 kMinSignalLostMs = 15000;
+    // Before two trusted fixes have shown the source's interval.
+    static constexpr qint64 kFirstSignalLostMs = 60000;
     static constexpr qint64 kMaxSignalLostMs = 10 * 60 * 1000;
     // Below this a distance falling is a fix's noise, not a journey.
     static constexpr double kMinApproachMps = 1.0;

@@ -20,6 +20,9 @@ struct TripVerdict {
     // distance to the destination; empty before the first report.
     std::optional<GeoPoint> position;
     double distanceM = -1;
+    // The latest report's distance, whatever its quality: a held jump may yet
+    // be confirmed, and whoever paces the source must allow for it.
+    double reportedDistanceM = -1;
     // 1 - distance / the distance at the trip's first answer (1 when that was
     // 0); -1 while there is no distance.
     double progress = -1;

@@ -1,5 +1,5 @@
-// The trip engine over the corpus of tracks with known truth: under the full
-// rule every trip that must ring rings within its window by one of its rules,
+// The trip engine over the corpus of tracks with known truth, by the radius
+// rules alone (no lead: the windows are theirs): under the full rule every trip that must ring rings within its window by one of its rules,
 // whatever the phase of the checks, and none that must not ring rings; the
 // strict rule may miss but never rings at the wrong place; every outlier is
 // dropped and logged.
@@ -45,6 +45,7 @@ protected:
         setup.radiusM = c.radiusM;
         setup.rule = rule;
         setup.firstCheckMs = phase;
+        setup.leadSeconds = 0;
         return TripRehearsal::run(c.fixes, setup);
     }
     static QList<CorpusCase>* cases;
@@ -110,6 +111,7 @@ TEST_F(ArrivalCorpusTest, EveryOutlierIsDroppedAndLogged) {
         RehearsalSetup setup;
         setup.destination = c.destination;
         setup.radiusM = c.radiusM;
+        setup.leadSeconds = 0;
         (void)TripRehearsal::run(c.fixes, setup);
         for (const QString& o : outliers)
             EXPECT_TRUE(log.contains(QStringLiteral("trip: dropped report ") + o))

@@ -68,10 +68,10 @@ struct Truth {
 
 // A second-by-second drive along the route, braking for every stop.
 Truth drive(const Route& route, const Kinematics& k, std::vector<Stop> stops, double endS,
-            double markedStopAlong = -1) {
+            double markedStopAlong = -1, double restAtStartS = 0) {
     std::sort(stops.begin(), stops.end(), [](auto& a, auto& b) { return a.along < b.along; });
     Truth t;
-    double s = 0, v = k.cruiseMps, dwell = 0;
+    double s = 0, v = restAtStartS > 0 ? 0 : k.cruiseMps, dwell = restAtStartS;
     size_t next = 0;
     bool ended = false;
     for (double time = 0; time <= endS; time += 1) {
@@ -237,6 +237,8 @@ SimulatedTrip trainThrough(Sky& sky, double speed, std::initializer_list<double>
     const Route route = line(miss, before, speed * 200);
     const Truth t = drive(route, {speed, 1, 1}, {}, route.total() / speed);
     Receiver rx;
+    // Some logs carry no speed: a GPX track, an NMEA log of GGA only.
+    rx.reportsSpeed = sky.chance(0.6);
     const double ref = closestS(t);
     if (tunnel) {
         const double length = sky.uniform(60, 180);
@@ -254,8 +256,12 @@ SimulatedTrip trainStop(Sky& sky, double shortOfM, const QString& kind) {
     r.add({-8000, sky.uniform(-15, 15)});
     r.add({4000, 0});
     const double halt = r.total() - 4000 - shortOfM;
-    const Truth t = drive(r, {speed, 0.4, sky.uniform(0.4, 0.8)}, {{halt, 60}}, 1800, halt);
+    // Some start at rest at the station before, as a traveller boards.
+    const bool boarding = sky.chance(0.5);
+    const Truth t = drive(r, {speed, 0.4, sky.uniform(0.4, 0.8)}, {{halt, 60}}, 1800, halt,
+                          boarding ? 60 : 0);
     Receiver rx;
+    rx.reportsSpeed = sky.chance(0.6);
     return observe(kind, t, rx, radius, true, t.haltS, sky);
 }
 
@@ -348,6 +354,7 @@ SimulatedTrip walk(Sky& sky) {
     const Truth t = drive(r, {sky.uniform(1.1, 1.6), 0.5, 0.5}, {{halt, -1}}, 1600, halt);
     Receiver rx;
     rx.intervalS = sky.pick({1.0, 5.0});
+    rx.reportsSpeed = sky.chance(0.6);
     rx.sigmaM = 4;
     rx.tauS = 30;
     return observe("walk-50m", t, rx, 50, true, t.haltS, sky);

@@ -53,8 +53,10 @@ std::vector<Step> walk(double miss, double from, double to, double speed, qint64
     return steps;
 }
 
+// The radius rules alone: the lead has its own tests.
 std::optional<ArrivalReason> runCase(const RuleCase& c, ArrivalRule rule) {
     TripEngine engine(rule);
+    engine.setLeadSeconds(0);
     qint64 end = c.reports.back().atMs + 5000;
     size_t next = 0;
     for (qint64 check = 5000; check <= end; check += 5000) {
@@ -87,11 +89,17 @@ TEST_P(ArrivalRuleTest, RingsByTheExpectedRuleOrNotAtAll) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ArrivalRuleTest,
     ::testing::Values(
-        // The sampled report decides alone, as the single rule does, even
-        // when it jumped there: no rule rings later than it.
-        RuleCase{"AJumpSampledInsideRingsByTheRadius",
+        // The strict rule reads the sampled report whatever its quality; the
+        // full rule does not trust a jump that nothing confirms.
+        RuleCase{"AnUnconfirmedJumpInsideRingsOnlyTheStrictRule",
                  500,
                  {{0, around(0, 3000)}, {6000, around(0, 499.5)}},
+                 ArrivalReason::Radius,
+                 std::nullopt,
+                 "until others confirm it"},
+        RuleCase{"ATrustedFixInsideRingsByTheRadius",
+                 500,
+                 {{0, around(0, 600)}, {6000, around(0, 499.5)}},
                  ArrivalReason::Radius,
                  ArrivalReason::Radius},
         RuleCase{"ExactlyTheRadiusInWholeMetresDoesNotRing",
@@ -105,9 +113,12 @@ INSTANTIATE_TEST_SUITE_P(
                  std::nullopt, ArrivalReason::Crossing, "trip: crossing"},
         RuleCase{"CrossingSeenInEveryReportBetweenChecks", 200, walk(0, -3250, 3000, 100, 1000),
                  std::nullopt, ArrivalReason::Crossing},
-        // 515 m off the line with 10 m fixes: within 500 m + 20 m, then away.
-        RuleCase{"PassedTheStopWithinTheMargin", 500, walk(515, -2000, 2000, 20, 1000, 0, 10.0),
+        // 505 m off the line with 10 m fixes: within 500 m + 10 m, then away.
+        RuleCase{"PassedTheStopWithinTheMargin", 500, walk(505, -2000, 2000, 20, 1000, 0, 10.0),
                  std::nullopt, ArrivalReason::Passed, "trip: passed the stop"},
+        // A quarter of the radius out: the margin never stretches so far.
+        RuleCase{"SwingingByAtARadiusAndAQuarterNeverRings", 500,
+                 walk(625, -3000, 3000, 20, 1000, 0, 60.0), std::nullopt, std::nullopt},
         RuleCase{"SwingingByAtOneAndAHalfRadiiNeverRings", 500, walk(750, -3000, 3000, 20, 1000),
                  std::nullopt, std::nullopt},
         // A fix inside the circle whose accuracy is worse than the radius.
@@ -120,15 +131,30 @@ INSTANTIATE_TEST_SUITE_P(
                  std::nullopt,
                  std::nullopt,
                  "trip: dropped report"},
-        RuleCase{"AJumpInsideConfirmedByTheNextReportRings",
+        // Reports that go on from a jump for ten seconds make it real.
+        RuleCase{"AJumpInsideRingsOnceLaterReportsConfirmIt",
                  200,
                  {{0, around(0, 3000)},
                   {1000, around(0, 100)},
-                  {2000, around(0, 130)},
-                  {4000, around(0, 330)}},
-                 std::nullopt,
-                 ArrivalReason::Crossing,
+                  {6000, around(0, 130)},
+                  {12000, around(0, 180)}},
+                 ArrivalReason::Radius,
+                 ArrivalReason::Radius,
                  "confirms the jump"},
+        // A burst of multipath at 1 Hz goes on from itself, but not for long.
+        RuleCase{"AShortBurstInsideIsNeverTrusted",
+                 200,
+                 {{0, around(0, 1500), 10.0},
+                  {1000, around(0, 1490), 10.0},
+                  {2000, around(0, 1480), 10.0},
+                  {3000, around(0, 100), 10.0},
+                  {4000, around(0, 110), 10.0},
+                  {5000, around(0, 120), 10.0},
+                  {6000, around(0, 1450), 10.0},
+                  {7000, around(0, 1440), 10.0}},
+                 ArrivalReason::Radius,
+                 std::nullopt,
+                 "the next report went on from the last trusted one"},
         RuleCase{"AJumpInsideThatNoReportConfirmsIsDropped",
                  500,
                  {{0, around(0, 3000)},
@@ -153,30 +179,58 @@ protected:
     qint64 lastReport = 0;
 };
 
-TEST_F(SignalLossTest, AfterAMinuteWithoutATrustedReportTheEstimateRingsAtTheCircle) {
-    TripEngine engine(ArrivalRule::Full);
-    approach(engine, 4000, 3000);  // the last fix 3 km out, 2.5 km from the circle
-    LogCapture log(LogCapture::TorvelOnly);
-    std::optional<qint64> lostAt, rangAt;
-    for (qint64 check = 5000; check < 400000; check += 5000) {
-        const TripVerdict v = engine.check(check, kStop, 500);
-        if (v.signalLost && !lostAt) lostAt = check;
-        if (v.signalLost) {
-            EXPECT_EQ(v.lastTrustedMs, lastReport);
+// The last fix 3 km out, 2.5 km from the circle: 125 s at 20 m/s, rung a
+// lead earlier, at the first check after that moment.
+TEST_F(SignalLossTest, ThreeMissedIntervalsLaterTheEstimateRingsALeadBeforeTheCircle) {
+    for (int lead : {0, 60}) {
+        SCOPED_TRACE(lead);
+        t = 0;
+        TripEngine engine(ArrivalRule::Full);
+        engine.setLeadSeconds(lead);
+        approach(engine, 4000, 3000);
+        LogCapture log(LogCapture::TorvelOnly);
+        std::optional<qint64> lostAt, rangAt;
+        for (qint64 check = 5000; check < 400000; check += 5000) {
+            const TripVerdict v = engine.check(check, kStop, 500);
+            if (v.signalLost && !lostAt) lostAt = check;
+            if (v.signalLost) {
+                EXPECT_EQ(v.lastTrustedMs, lastReport);
+            }
+            if (v.arrived()) {
+                rangAt = check;
+                EXPECT_EQ(v.reason, ArrivalReason::Estimate);
+                break;
+            }
         }
-        if (v.arrived()) {
-            rangAt = check;
-            EXPECT_EQ(v.reason, ArrivalReason::Estimate);
-            break;
-        }
+        ASSERT_TRUE(lostAt && rangAt);
+        // Fixes came every second: the floor of 15 s holds.
+        EXPECT_GT(*lostAt - lastReport, TripEngine::kMinSignalLostMs);
+        EXPECT_LE(*lostAt - lastReport, TripEngine::kMinSignalLostMs + 5000);
+        EXPECT_GE(*rangAt - lastReport, 125000 - lead * 1000);
+        EXPECT_LE(*rangAt - lastReport, 130000 - lead * 1000);
+        EXPECT_TRUE(log.contains(QStringLiteral("the estimated distance is")));
     }
-    ASSERT_TRUE(lostAt && rangAt);
-    EXPECT_GT(*lostAt - lastReport, TripEngine::kSignalLostMs);
-    EXPECT_LE(*lostAt - lastReport, TripEngine::kSignalLostMs + 5000);
-    // 2500 m at 20 m/s: 125 s after the last fix, at the first check after it.
-    EXPECT_GE(*rangAt - lastReport, 125000);
-    EXPECT_LE(*rangAt - lastReport, 130000);
-    EXPECT_TRUE(log.contains(QStringLiteral("ringing on an estimate")));
+}
+
+// A fix a minute: the signal is lost after three minutes, not after one.
+TEST_F(SignalLossTest, TheLimitFollowsTheSourcesOwnInterval) {
+    TripEngine engine(ArrivalRule::Full);
+    for (int i = 0; i < 5; ++i) engine.report({around(0, 9000 - 600.0 * i), 10.0, 10.0}, i * 60000);
+    EXPECT_FALSE(engine.check(4 * 60000 + 175000, kStop, 500).signalLost);
+    EXPECT_TRUE(engine.check(4 * 60000 + 185000, kStop, 500).signalLost);
+}
+
+// Rest at a terminus 2 km short, for longer than a stop's dwell, then no
+// fix: nothing carries the traveller on.
+TEST_F(SignalLossTest, AVehicleAtRestIsNotCarriedOnByTheEstimate) {
+    TripEngine engine(ArrivalRule::Full);
+    approach(engine, 5000, 2500);
+    for (int i = 0; i < 180; ++i, t += 1000)
+        engine.report({around(0.01 * (i % 7), 2500 + (i % 3)), 10.0, 0.1}, t);
+    for (qint64 check = t + 5000; check < t + 1200000; check += 5000) {
+        const TripVerdict v = engine.check(check, kStop, 500);
+        ASSERT_FALSE(v.arrived()) << "at " << check - t << " ms after the last fix";
+    }
 }
 
 TEST_F(SignalLossTest, TheLossEndsWithTheNextTrustedReport) {
@@ -205,6 +259,7 @@ TEST_F(SignalLossTest, StrictNeverSpeaksOfTheSignal) {
 TEST(TripEngineTimeScaleTest, SpeedsAreMeasuredOnTrackTime) {
     for (double scale : {1.0, 30.0}) {
         TripEngine engine(ArrivalRule::Full, scale);
+        engine.setLeadSeconds(0);
         LogCapture log(LogCapture::TorvelOnly);
         std::optional<ArrivalReason> reason;
         qint64 t = 0;
@@ -233,10 +288,10 @@ TEST(TripEngineTest, AnEmptyTripIsTravellingWithNothingKnown) {
     EXPECT_FALSE(v.lastTrustedMs.has_value());
 }
 
-TEST(TripEngineTest, TheMarginFollowsTheAccuracyUpToAQuarterOfTheRadius) {
-    EXPECT_DOUBLE_EQ(TripEngine::passedMargin(500, 10), 20);
-    EXPECT_DOUBLE_EQ(TripEngine::passedMargin(500, 90), 125);
-    EXPECT_DOUBLE_EQ(TripEngine::passedMargin(50, 20), 12.5);
+TEST(TripEngineTest, TheMarginFollowsTheAccuracyUpToAnEighthOfTheRadius) {
+    EXPECT_DOUBLE_EQ(TripEngine::passedMargin(500, 10), 10);
+    EXPECT_DOUBLE_EQ(TripEngine::passedMargin(500, 90), 62.5);
+    EXPECT_DOUBLE_EQ(TripEngine::passedMargin(50, 20), 6.25);
 }
 
 TEST(ArrivalRuleNameTest, ParsesBothSpellingsAndRefusesOthers) {

@@ -8,6 +8,7 @@
 
 #include "map/geocoding/Gazetteer.h"
 #include "map/position/ReplayPositionSensor.h"
+#include "trip/FixTrust.h"
 #include "trip/TripRehearsal.h"
 
 namespace {
@@ -19,8 +20,10 @@ std::vector<qint64> phases() {
 }
 
 RehearsalResult rehearse(const QList<TrackFix>& fixes, const GeoPoint& to, double radius,
-                         ArrivalRule rule, double speed, qint64 phase) {
+                         ArrivalRule rule, double speed, qint64 phase,
+                         int lead = RehearsalSetup{}.leadSeconds) {
     RehearsalSetup setup;
+    setup.leadSeconds = lead;
     setup.destination = to;
     setup.radiusM = radius;
     setup.rule = rule;
@@ -47,8 +50,10 @@ TEST(TripRehearsalTest, TheDemonstrationRideAtThirtyRingsAtPratoWhateverThePhase
             rehearse(track.fixes, prato, 500, ArrivalRule::Full, 30, phase);
         ASSERT_TRUE(full.alarm.has_value());
         EXPECT_LT(full.closestM, 500);
-        // Within a check's 150 s of track time of the closest approach.
-        EXPECT_NEAR(full.alarm->trackSeconds, full.closestTrackSeconds, 150);
+        // Within a check's 150 s of track time of the closest approach, or of
+        // a lead before it.
+        EXPECT_LE(full.alarm->trackSeconds, full.closestTrackSeconds + 150);
+        EXPECT_GE(full.alarm->trackSeconds, full.closestTrackSeconds - 150 - 60);
         const RehearsalResult strict =
             rehearse(track.fixes, prato, 500, ArrivalRule::Strict, 30, phase);
         if (strict.alarm) {
@@ -78,10 +83,19 @@ TEST(TripRehearsalTest, ADestinationBetweenTwoFixesAtFullSpeedRingsOnlyUnderTheF
             SCOPED_TRACE("radius " + std::to_string(radius) + ", phase " + std::to_string(phase));
             EXPECT_FALSE(rehearse(fixes, destination, radius, ArrivalRule::Strict, 1, phase).alarm);
             const RehearsalResult full =
-                rehearse(fixes, destination, radius, ArrivalRule::Full, 1, phase);
+                rehearse(fixes, destination, radius, ArrivalRule::Full, 1, phase, 0);
             ASSERT_TRUE(full.alarm.has_value());
             EXPECT_EQ(full.alarm->reason, ArrivalReason::Crossing);
             EXPECT_NEAR(full.alarm->trackSeconds, 152.5, 7.5);
+            // With a minute's lead, at the first check that sees the circle a
+            // minute or less ahead.
+            const RehearsalResult lead =
+                rehearse(fixes, destination, radius, ArrivalRule::Full, 1, phase, 60);
+            ASSERT_TRUE(lead.alarm.has_value());
+            EXPECT_EQ(lead.alarm->reason, ArrivalReason::Lead);
+            const double circleAt = 152.5 - radius / 83.3;
+            EXPECT_LE(lead.alarm->trackSeconds, circleAt - 55);
+            EXPECT_GE(lead.alarm->trackSeconds, circleAt - 60 - 5);
         }
     }
 }
@@ -104,9 +118,9 @@ TEST(TripRehearsalGapTest, AGapOfYearsIsCrossedAndTheFixesAfterItCount) {
         fixes.append({p.lat(), p.lng(), t0 + i * 1000, {}, {}});
     }
     const qint64 years = 10LL * 365 * 24 * 3600 * 1000;
+    // At rest 100 m from the stop, long enough to confirm the jump there.
     const GeoPoint near = destinationPoint(stop, 0, 0.1);
-    fixes.append({near.lat(), near.lng(), t0 + years, {}, {}});
-    fixes.append({near.lat(), near.lng(), t0 + years + 1000, {}, {}});
+    for (int i = 0; i < 16; ++i) fixes.append({near.lat(), near.lng(), t0 + years + i * 1000, {}, {}});
     for (ArrivalRule rule : {ArrivalRule::Strict, ArrivalRule::Full}) {
         RehearsalSetup setup;
         setup.destination = stop;
@@ -117,7 +131,8 @@ TEST(TripRehearsalGapTest, AGapOfYearsIsCrossedAndTheFixesAfterItCount) {
         const double afterGap = double(TripRehearsal::trackTimes(fixes).at(10)) / 1000.0;
         EXPECT_LT(afterGap, 60.0) << "the gap was replayed as years";
         EXPECT_GE(r.alarm->trackSeconds, afterGap);
-        EXPECT_LE(r.alarm->trackSeconds, afterGap + 5);
+        EXPECT_LE(r.alarm->trackSeconds,
+                  afterGap + (rule == ArrivalRule::Full ? FixTrust::kConfirmSeconds : 0) + 5);
     }
 }
 

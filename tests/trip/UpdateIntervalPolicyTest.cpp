@@ -91,7 +91,7 @@ TEST(IntervalTableSweep, NeverLetsTheTravellerGoFarUnseen) {
                 ASSERT_LE(gapM, radius);
                 ASSERT_LE(12 * gapM, distance - radius);
                 ASSERT_GE(distance - radius, Policy::kLastStretchM);
-                ASSERT_LE(2 * ms, TripEngine::kSignalLostMs);
+                ASSERT_LE(ms * TripEngine::kMissedIntervals, TripEngine::kMaxSignalLostMs);
             }
         }
     }
@@ -140,7 +140,7 @@ TEST_F(IntervalRide, StartsAtTheLandedIntervalAndLengthensOnceASpeedIsKnown) {
     EXPECT_EQ(fixAndCheck(29880, 12.0, 5000), 30000);
     ASSERT_EQ(changesLogged(log), 1);
     EXPECT_TRUE(log.contains(QStringLiteral(
-        "trip: position update interval 5000 ms -> 30000 ms: 2448 s to the circle at 12.0 m/s")))
+        "trip: position update interval 5000 ms -> 30000 ms: 2388 s to the circle at 12.0 m/s")))
         << log.lines().join('\n').toStdString();
 }
 
@@ -176,7 +176,8 @@ TEST_F(IntervalRide, AskAtTheChecksPaceWhenAFixIsOverdueOrTheSignalLost) {
         << log.lines().join('\n').toStdString();
 
     EXPECT_EQ(fixAndCheck(29700, 10.0, 4000), 30000) << "back";
-    check(TripEngine::kSignalLostMs + 1000);
+    // Three of the source's intervals without a fix: 40 s, as the last two fixes came.
+    check(TripEngine::kMissedIntervals * 40000 + 1000);
     ASSERT_TRUE(verdict.signalLost);
     EXPECT_EQ(policy.sourceIntervalMs(), 5000);
     EXPECT_TRUE(log.contains(QStringLiteral("the signal is lost")));
