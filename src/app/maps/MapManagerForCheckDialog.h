@@ -1,8 +1,9 @@
 #pragma once
 // The trip map of the Check screen: its map view, the position sensor, the
 // user's and the destination's markers and the radius ring around the
-// destination; it answers the two numbers a trip rests on, the distance to the
-// destination in whole metres and the progress since the trip began.
+// destination; it passes on the two numbers a trip rests on, the distance to
+// the destination in whole metres and the progress since the trip began, as
+// the trip engine gave them at the last check.
 // The Check screen creates it at its first arrival and owns it for the life of
 // the process; the controller owns the view, its tile source, the sensor (made
 // when the map is first ready), the markers and the ring. It never calls the
@@ -45,16 +46,17 @@ public:
     void addDestinationMarkerToMap();
     // Takes every ring and marker off the map (nothing to do before it is ready).
     void removedFromStage();
-    // Forgets the user's marker and the progress's reference distance: a new trip.
+    // Forgets the user's marker: a new trip.
     void resetUserMaker();
+    // Places the user's marker (made at the first report) and puts it on the map.
+    void showUserAt(const GeoPoint& point);
 
-    // Whole metres (truncated) from the user to the destination marker, or -1
-    // while either marker is missing.
+    // The trip's numbers as the engine gave them at the last check: whole
+    // metres (truncated) to the destination, or -1 before the first; and
+    // 1 - d / d0, with d0 the distance at the trip's first answer (1 when the
+    // user started on the destination), or -1 before the first.
     int getDistance() const;
-    // 1 - d / d0, with d0 the real distance at the first query since the last
-    // reset; -1 while either marker is missing. A d0 of 0 (the user started on
-    // the destination) answers 1.
-    double getProgress();
+    double getProgress() const;
 
     // Handlers for the screen's controls.
     void centerMapOnUserPosition(Event& event);
@@ -73,7 +75,6 @@ public:
 private:
     void onMapReady();
     void drawCircle(const GeoPoint& destination);
-    void geoUpdate(const GeoPoint& point);
     void pinchZoom(GestureEvent& event);
     void zoomBy(double levels);
 
@@ -86,7 +87,5 @@ private:
     std::unique_ptr<MapImageOverlay> destinationCircle_;
     std::unique_ptr<MapMarker> destinationMarker_;
     std::unique_ptr<MapMarker> userMarker_;
-    // -1: not taken yet in this trip.
-    double initialDistance = -1;
     std::unique_ptr<PositionSensor> sensor_;
 };

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <cmath>
 
 #include "app/AppServices.h"
 #include "app/Globals.h"
@@ -268,6 +269,7 @@ void Check::startNavigation() {
         mapManager_->resetUserMaker();
     }
     distance = -1;
+    verdict_ = {};
     engine_ = std::make_unique<TripEngine>(services().arrivalRule, timeScale_);
     tripStartMs_ = clockNow();
     askForPositions(
@@ -282,24 +284,22 @@ void Check::startNavigation() {
     services().tripAlerts->tripStarted(Globals::currentDestinationName);
 }
 
+// The one place the trip's numbers reach the screen: the engine's verdict at
+// the 5 s check sets the distance text, the progress bar and the alarm alike.
 void Check::checkIfDestinationHasBeenReached() {
-    if (!mapManager_) return;
-    const int metres = mapManager_->getDistance();
-    if (metres == -1) return;
-    distance = metres;
-    setDistanceText(distanceText(distance));
-    progressbar_mc->setProgress(mapManager_->getProgress());
+    if (!mapManager_ || !mapManager_->destinationMarker()) return;
     const GeoPoint destination = mapManager_->destinationMarker()->point();
-    const TripVerdict verdict = engine_->check(clockNow(), destination, Options::SELECTED_RADIUS);
-    showSignal(verdict);
-    if (!verdict.arrived())
-        askForPositions(interval_->follow(*engine_, verdict, Options::SELECTED_RADIUS, clockNow()));
-    // Strictly below, in whole metres, with the radius in effect at this tick:
-    // read here from the markers as ever, whatever the engine's rule.
-    if (distance < Options::SELECTED_RADIUS)
-        destinationReached(ArrivalReason::Radius);
-    else if (verdict.arrived())
-        destinationReached(*verdict.reason);
+    verdict_ = engine_->check(clockNow(), destination, Options::SELECTED_RADIUS);
+    showSignal(verdict_);
+    if (verdict_.distanceM < 0) return;
+    distance = int(std::trunc(verdict_.distanceM));
+    setDistanceText(distanceText(distance));
+    progressbar_mc->setProgress(verdict_.progress);
+    if (verdict_.arrived())
+        destinationReached(*verdict_.reason);
+    else
+        askForPositions(
+            interval_->follow(*engine_, verdict_, Options::SELECTED_RADIUS, clockNow()));
 }
 
 void Check::listenToSensor() {
@@ -316,10 +316,15 @@ void Check::listenToSensor() {
     if (timer->running())
         askForPositions(
             interval_->follow(*engine_, TripVerdict{}, Options::SELECTED_RADIUS, clockNow()));
-    sensor->onReport = [this](const PositionReport& report) {
-        // Only a watched trip listens; afterwards the reports would pile up.
-        if (timer->running()) engine_->report(report, clockNow());
-    };
+    sensor->onReport = [this](const PositionReport& report) { onPositionReport(report); };
+}
+
+void Check::onPositionReport(const PositionReport& report) {
+    // The user's marker follows every report, trusted or not, as a map does;
+    // the numbers wait for the engine's verdict at the next check.
+    if (mapManager_) mapManager_->showUserAt(report.point);
+    // Only a watched trip listens; afterwards the reports would pile up.
+    if (timer->running()) engine_->report(report, clockNow());
 }
 
 void Check::askForPositions(int ms) {
@@ -369,7 +374,8 @@ void Check::stopTimers() {
 
 void Check::destinationReached(ArrivalReason reason) {
     qCInfo(lcTorvel).noquote() << "check: destination reached," << distance << "m, radius"
-                               << Options::SELECTED_RADIUS << "m, by" << arrivalReasonName(reason);
+                               << Options::SELECTED_RADIUS << "m, by" << arrivalReasonName(reason)
+                               << (verdict_.signalLost ? "(an estimated distance)" : "");
     hideNoPositionBanner();
     isDestinationReached_ = true;
     stopTimers();

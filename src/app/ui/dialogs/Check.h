@@ -3,8 +3,9 @@
 // time, the progress and the trip map, and raises the arrival alarm (the
 // looping ringtone and the confirmation overlay). A trip goes on while other
 // screens are shown: the timers, the sensor and the alarm keep working.
-// Whether the traveller has arrived is the trip engine's answer at each
-// distance check (src/trip), fed with every report of the trip map's sensor;
+// Every report of the trip map's sensor moves the user's marker and goes to
+// the trip engine (src/trip); at each 5 s check the engine's verdict alone
+// sets the distance, the progress and the alarm;
 // under the full rule the screen also says, in a banner over the map, when no
 // trusted position has come for a while.
 // The screen manager owns the one instance; the screen owns its controls, its
@@ -17,6 +18,7 @@
 #include "app/ui/dialogs/Dialog.h"
 #include "stage/sound/SoundChannel.h"
 #include "trip/ArrivalRule.h"
+#include "trip/TripVerdict.h"
 
 struct AppServices;
 class Art;
@@ -34,7 +36,7 @@ class Title;
 class Torvel;
 class TripEngine;
 class UpdateIntervalPolicy;
-struct TripVerdict;
+struct PositionReport;
 
 class Check final : public Dialog {
 public:
@@ -76,6 +78,8 @@ public:
     // Over the top of the map while the signal is lost; null while hidden.
     const TextField* noPositionBanner() const;
     const TripEngine& tripEngine() const { return *engine_; }
+    // The engine's answer at the trip's last check; empty before the first.
+    const TripVerdict& lastVerdict() const { return verdict_; }
     DisplayObject* zoomInArt() const { return zoomIn_mc; }
     DisplayObject* zoomOutArt() const { return zoomOut_mc; }
     // None until the first arrival.
@@ -88,6 +92,7 @@ private:
     void checkIfDestinationHasBeenReached();
     void destinationReached(ArrivalReason reason);
     void listenToSensor();
+    void onPositionReport(const PositionReport& report);
     void askForPositions(int ms);
     void showSignal(const TripVerdict& verdict);
     void hideNoPositionBanner();
@@ -112,8 +117,9 @@ private:
     std::unique_ptr<MapManagerForCheckDialog> mapManager_;
     std::unique_ptr<Timer> timer;
     std::unique_ptr<Timer> elapsedTimer;
-    // The last distance read, in whole metres.
+    // The last distance the engine gave, in whole metres.
     int distance = -1;
+    TripVerdict verdict_;
     bool isDestinationReached_ = false;
     bool canShowConfirmDialog_ = false;
 
