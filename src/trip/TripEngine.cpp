@@ -117,9 +117,9 @@ qint64 TripEngine::signalLostAfterMs() const {
     std::vector<double> gaps;
     for (size_t i = 1; i < recentMs_.size(); ++i)
         gaps.push_back(double(recentMs_[i] - recentMs_[i - 1]) * scale_);
-    if (gaps.empty()) return kFirstSignalLostMs;
+    if (gaps.empty()) return std::max(kFirstSignalLostMs, requestedIntervalMs_ * kMissedIntervals);
     std::nth_element(gaps.begin(), gaps.begin() + long(gaps.size() / 2), gaps.end());
-    const double usual = gaps[gaps.size() / 2];
+    const double usual = std::max(gaps[gaps.size() / 2], double(requestedIntervalMs_));
     return std::clamp(qint64(std::llround(usual * kMissedIntervals)), kMinSignalLostMs,
                       kMaxSignalLostMs);
 }

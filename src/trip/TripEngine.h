@@ -26,6 +26,7 @@
 // runs its speeds and its silences on track time. The engine owns nothing
 // outside itself and has no timers; one engine per trip, event thread.
 #include <QtGlobal>
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -72,6 +73,10 @@ public:
     void setTimeScale(double scale);
     double timeScale() const { return scale_; }
 
+    // The interval the source was last asked for, in track milliseconds: the
+    // signal is not lost while a fix asked for that far apart is not yet due.
+    void setRequestedIntervalMs(qint64 trackMs) { requestedIntervalMs_ = std::max<qint64>(0, trackMs); }
+
     void report(const PositionReport& report, qint64 nowMs);
     // Rules on everything reported since the last check, for this
     // destination and radius (both may change between checks).
@@ -111,6 +116,7 @@ private:
     ArrivalRule rule_;
     double scale_ = 1.0;
     int leadSeconds_ = kDefaultLeadSeconds;
+    qint64 requestedIntervalMs_ = 0;
     std::optional<qint64> firstReportMs_;
 
     std::vector<Pending> pending_;

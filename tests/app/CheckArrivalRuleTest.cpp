@@ -9,8 +9,10 @@
 #include <ostream>
 
 #include "CheckFixture.h"
+#include "app/maps/MapManagerForCheckDialog.h"
 #include "app/ui/dialogs/Check.h"
 #include "app/ui/dialogs/Options.h"
+#include "map/view/MapMarker.h"
 #include "stage/Renderer.h"
 #include "stage/TextField.h"
 #include "support/LogCapture.h"
@@ -21,6 +23,8 @@ namespace {
 
 class CheckArrivalRuleTest : public CheckFixture {
 protected:
+    CheckArrivalRuleTest() { services.arrivalRule = ArrivalRule::Full; }
+
     // South to north through the destination at 100 m/s, a report every
     // second; a check runs before the report due with it, so the samples fall 250 m
     // either side of it.
@@ -75,7 +79,8 @@ TEST_P(CheckNoPositionTest, ABannerOverTheMapSaysSinceWhenUntilReportsComeBack) 
     // 80 s into the trip, then silence.
     advance(tripStart + 80500 - now());
     reportAt(3000);
-    advance(TripEngine::kSignalLostMs - 1000);
+    // One fix shows no interval yet: a minute of silence is allowed.
+    advance(TripEngine::kFirstSignalLostMs - 1000);
     nextCheck();
     EXPECT_EQ(check().noPositionBanner(), nullptr) << "a minute is not over yet";
     advance(5000);
@@ -125,7 +130,7 @@ TEST_F(CheckArrivalRuleTest, TheBannerIsDrawnAcrossTheTopOfTheMap) {
     reportAt(3000);
     advance(5000);
     const BandPixels before = bandPixels(stage());
-    advance(TripEngine::kSignalLostMs + 5000);
+    advance(TripEngine::kFirstSignalLostMs + 5000);
     ASSERT_NE(check().noPositionBanner(), nullptr);
     const BandPixels shown = bandPixels(stage());
     const int area = 30 * 360;
@@ -137,29 +142,87 @@ TEST_F(CheckArrivalRuleTest, TheBannerIsDrawnAcrossTheTopOfTheMap) {
 TEST_F(CheckArrivalRuleTest, InATunnelTheEstimateRingsWhereTheTrainShouldBe) {
     openCheck();
     Options::SELECTED_RADIUS = 500;
-    // Towards the station at 20 m/s for 20 s, the last report 2.6 km short: 2.1 km to
-    // the circle, which the estimate reaches 105 s after it.
-    for (int i = 0; i <= 20; ++i) {
+    // Towards the station at 20 m/s for 40 s, the last report 3 km short:
+    // 2.5 km to the circle, which the estimate reaches 125 s after it; the
+    // minute's lead rings 65 s after it.
+    for (int i = 0; i <= 40; ++i) {
         advance(1000);
-        reportAt(3000 - 20 * i);
+        reportAt(3800 - 20 * i);
     }
     const qint64 lastReport = now();
     LogCapture log(LogCapture::TorvelOnly);
     while (!check().isDestinationReached() && now() - lastReport < 200000) nextCheck();
     ASSERT_TRUE(check().isDestinationReached());
-    EXPECT_GE(now() - lastReport, 105000);
-    EXPECT_LT(now() - lastReport, 110000);
+    EXPECT_GE(now() - lastReport, 65000);
+    EXPECT_LT(now() - lastReport, 70000);
     EXPECT_TRUE(log.contains(QStringLiteral("ringing on an estimate")));
     EXPECT_TRUE(log.contains(QStringLiteral("by estimate")));
     EXPECT_EQ(distanceText(), "Destination has been reached!");
     EXPECT_EQ(check().noPositionBanner(), nullptr) << "the trip is over";
 }
 
+// A train 31 km out, heading in at 30 m/s with a fix a second; then one fix
+// exactly on the station that its source itself says is 5 km uncertain.
+class CheckUntrustedFixTest : public CheckArrivalRuleTest {
+protected:
+    void rideIn(double fromM, int seconds) {
+        for (int i = 0; i < seconds; ++i) {
+            advance(1000);
+            const GeoPoint at = destinationPoint(trip::kStation, 0, (fromM - 30.0 * i) / 1000.0);
+            ASSERT_TRUE(sensor().move(at.lat(), at.lng(), 8.0, 30.0));
+        }
+    }
+};
+
+TEST_F(CheckUntrustedFixTest, AFixOnTheStationWithAnAccuracyOf5KmNeverRings) {
+    for (ArrivalRule rule : {ArrivalRule::Full, ArrivalRule::Strict}) {
+        SCOPED_TRACE(arrivalRuleName(rule).toStdString());
+        services.arrivalRule = rule;
+        openCheck();
+        LogCapture log(LogCapture::TorvelOnly);
+        rideIn(31000, 12);
+        nextCheck();
+        ASSERT_FALSE(check().isDestinationReached());
+        const QString before = distanceText();
+        advance(500);
+        ASSERT_TRUE(sensor().move(trip::kStation.lat(), trip::kStation.lng(), 5000.0, 30.0));
+        EXPECT_EQ(tripMap().userMarker()->point(), trip::kStation) << "the marker follows it";
+        nextCheck();
+        // The strict rule reads the latest report whatever its quality.
+        EXPECT_EQ(check().isDestinationReached(), rule == ArrivalRule::Strict);
+        if (rule == ArrivalRule::Full) {
+            EXPECT_EQ(distanceText(), before) << "the distance is the last trusted fix's";
+            EXPECT_TRUE(log.contains(QStringLiteral("accuracy 5000 m is worse than 500 m")));
+            EXPECT_FALSE(log.contains(QStringLiteral("destination reached")));
+            rideIn(30500, 20);
+            EXPECT_FALSE(check().isDestinationReached());
+        }
+        restart();
+    }
+}
+
+// The control: the same spot reached by a train that really gets there
+// rings, a minute ahead, by the lead.
+TEST_F(CheckUntrustedFixTest, ATrainThatReallyComesInRingsALeadAhead) {
+    openCheck();
+    Options::SELECTED_RADIUS = 500;
+    LogCapture log(LogCapture::TorvelOnly);
+    // 3.5 km at 30 m/s: the circle is 100 s away at the start.
+    for (int s = 0; s < 120 && !check().isDestinationReached(); ++s) rideIn(3500 - 30.0 * s, 1);
+    ASSERT_TRUE(check().isDestinationReached());
+    EXPECT_TRUE(log.contains(QStringLiteral("by lead")));
+    EXPECT_TRUE(log.contains(QStringLiteral("trip: lead: approaching at")));
+    // Rung with the circle 55 to 60 s ahead: 1650 to 1800 m short of it.
+    const int atCheck = check().lastVerdict().distanceM;
+    EXPECT_GE(atCheck, 500 + 30 * 55 - 30);
+    EXPECT_LE(atCheck, 500 + 30 * 60 + 30);
+}
+
 TEST_F(CheckArrivalRuleTest, TheStrictRuleShowsNoBanner) {
     services.arrivalRule = ArrivalRule::Strict;
     openCheck();
     reportAt(3000);
-    advance(5 * TripEngine::kSignalLostMs);
+    advance(5 * TripEngine::kFirstSignalLostMs);
     EXPECT_EQ(check().noPositionBanner(), nullptr);
 }
 

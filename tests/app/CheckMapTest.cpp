@@ -112,6 +112,8 @@ TEST_F(CheckMapTest, TheMarkersTellTheUserFromTheDestination) {
     reportAt(1000);
     EXPECT_EQ(tripMap().userMarker(), first);
     EXPECT_EQ(map().overlayCount(), 3);
+    EXPECT_EQ(tripMap().getDistance(), -1) << "the numbers come with the check";
+    nextCheck();
     EXPECT_EQ(tripMap().getDistance(), 1000);
 }
 
@@ -136,13 +138,18 @@ TEST_F(CheckMapTest, TheMapFadesInAndTheSensorComesWithIt) {
 TEST_F(CheckMapTest, AResetForgetsTheUserUntilTheNextReport) {
     openCheck();
     reportAt(2000);
+    nextCheck();
     ASSERT_EQ(tripMap().getDistance(), 2000);
     ASSERT_DOUBLE_EQ(tripMap().getProgress(), 0.0);
     tripMap().resetUserMaker();
+    EXPECT_EQ(map().overlayCount(), 2) << "the user's marker left the map";
+    // A new trip starts from nothing, and takes its reference again.
+    check().startNavigation();
+    tripStart = now();
     EXPECT_EQ(tripMap().getDistance(), -1);
     EXPECT_EQ(tripMap().getProgress(), -1);
-    EXPECT_EQ(map().overlayCount(), 2) << "the user's marker left the map";
     reportAt(1000);
+    nextCheck();
     EXPECT_EQ(tripMap().getDistance(), 1000);
     EXPECT_DOUBLE_EQ(tripMap().getProgress(), 0.0) << "the reference is taken again";
 }

@@ -21,6 +21,8 @@ struct Fix {
 
 class CheckUpdateIntervalTest : public CheckFixture {
 protected:
+    CheckUpdateIntervalTest() { services.arrivalRule = ArrivalRule::Full; }
+
     // Towards the station at `speed` from `fromM` north of it, a report each
     // time the interval last asked for has passed, until the alarm or `forMs`.
     std::vector<Fix> ride(double speed, double fromM, qint64 forMs = 3600000) {

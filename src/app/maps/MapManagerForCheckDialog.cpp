@@ -81,7 +81,6 @@ void MapManagerForCheckDialog::onMapReady() {
         qCWarning(lcTorvel) << "trip map: no position sensor; the distance cannot be measured";
         return;
     }
-    sensor_->onPosition = [this](const GeoPoint& point) { geoUpdate(point); };
     sensor_->setRequestedUpdateInterval(Globals::userPositionUpdateTimer);
     sensor_->start();
 }
@@ -124,10 +123,9 @@ void MapManagerForCheckDialog::removedFromStage() {
 
 void MapManagerForCheckDialog::resetUserMaker() {
     userMarker_.reset();
-    initialDistance = -1;
 }
 
-void MapManagerForCheckDialog::geoUpdate(const GeoPoint& point) {
+void MapManagerForCheckDialog::showUserAt(const GeoPoint& point) {
     if (userMarker_)
         userMarker_->setPoint(point);
     else
@@ -137,18 +135,12 @@ void MapManagerForCheckDialog::geoUpdate(const GeoPoint& point) {
 }
 
 int MapManagerForCheckDialog::getDistance() const {
-    if (!userMarker_ || !destinationMarker_) return -1;
-    return int(std::trunc(distanceMetres(userMarker_->point(), destinationMarker_->point())));
+    const TripVerdict& verdict = main.lastVerdict();
+    return verdict.distanceM < 0 ? -1 : int(std::trunc(verdict.distanceM));
 }
 
-double MapManagerForCheckDialog::getProgress() {
-    if (!userMarker_ || !destinationMarker_) return -1;
-    const double distance = distanceMetres(userMarker_->point(), destinationMarker_->point());
-    if (initialDistance < 0) initialDistance = distance;
-    // Started on the destination: the trip is as good as done, and the
-    // division below would be 0 / 0.
-    if (initialDistance <= 0) return 1;
-    return 1 - distance / initialDistance;
+double MapManagerForCheckDialog::getProgress() const {
+    return main.lastVerdict().progress;
 }
 
 void MapManagerForCheckDialog::centerMapOnUserPosition(Event&) {

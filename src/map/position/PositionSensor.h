@@ -23,6 +23,8 @@ public:
     // A hint: sources that have their own rhythm (a replayed track) ignore it.
     virtual void setRequestedUpdateInterval(int ms);
     int requestedUpdateInterval() const { return intervalMs_; }
+    // False for a source that keeps its own rhythm whatever it is asked.
+    virtual bool followsRequestedInterval() const { return true; }
 
     virtual void start() = 0;
 

@@ -32,6 +32,8 @@ public:
                          QObject* parent = nullptr);
     ~ReplayPositionSensor() override;
 
+    // A recorded track keeps the rhythm it was recorded at.
+    bool followsRequestedInterval() const override { return false; }
     void start() override;
     QString path() const { return path_; }
     double speedFactor() const { return speed_; }

@@ -329,6 +329,11 @@ void Check::onPositionReport(const PositionReport& report) {
 
 void Check::askForPositions(int ms) {
     if (mapManager_) mapManager_->requestUpdateInterval(ms);
+    // A source that keeps its own rhythm shows it in its fixes; one that
+    // follows the request must not count as lost while a fix is not yet due.
+    const PositionSensor* sensor = mapManager_ ? mapManager_->positionSensor() : nullptr;
+    if (engine_ && sensor && sensor->followsRequestedInterval())
+        engine_->setRequestedIntervalMs(std::llround(double(ms) * timeScale_));
 }
 
 void Check::showSignal(const TripVerdict& verdict) {
