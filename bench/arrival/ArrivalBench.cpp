@@ -5,8 +5,8 @@
 // and the median lead before the reference moment. A trip is one seed at one
 // phase. Then the bundled demonstration ride to Prato Centrale replayed 30
 // times faster, at twenty phases.
-// Usage: arrival_bench [--seeds=tuning|holdout] [--phases=N] [--trace=KIND:SEED]
-// --trace runs that one trip at the first phase with the default lead, with
+// Usage: arrival_bench [--seeds=tuning|holdout] [--phases=N] [--trace=KIND:SEED[:PHASE]]
+// --trace runs that one trip (first check PHASE ms after the first fix) with the default lead, with
 // the engine's log on, and prints its truth beside the alarm.
 #include <QCoreApplication>
 #include <QFile>
@@ -98,6 +98,7 @@ int trace(const QString& which) {
     RehearsalSetup setup;
     setup.destination = trip.destination;
     setup.radiusM = trip.radiusM;
+    setup.firstCheckMs = parts.value(2, QStringLiteral("5000")).toLongLong();
     const RehearsalResult r = TripRehearsal::run(trip.fixes, setup);
     const std::optional<double> at = r.alarm ? std::optional(r.alarm->trackSeconds) : std::nullopt;
     std::printf("%s: radius %.0f m, %s, reference %.0f s, %lld fixes\n", qPrintable(trip.kind),

@@ -269,6 +269,12 @@ void TripEngine::lost(qint64 nowMs, const GeoPoint& destination, double radiusM,
     verdict.signalLost = true;
     // The distance still to go shrinks at the journey's pace: a course's
     // heading would go astray on the first curve of a line underground.
+    // Reports that keep coming, only untrusted, show the receiver alive among
+    // reflections: it is given a minute before anything is estimated, as a
+    // tunnel's silence is not.
+    const qint64 sinceTrusted = qint64(double(nowMs - trusted_->atMs) * scale_);
+    const qint64 sinceAny = qint64(double(nowMs - latest_->atMs) * scale_);
+    if (sinceAny <= signalLostAfterMs() && sinceTrusted < kFirstSignalLostMs) return;
     const std::optional<double> pace = estimateRate();
     if (!pace) return;
     const double rate = *pace;

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
+#include <ostream>
 #include <optional>
 #include <vector>
 
 #include "support/LogCapture.h"
+#include "map/position/TrackFix.h"
 #include "trip/TripEngine.h"
 
 namespace {
@@ -301,5 +304,112 @@ TEST(ArrivalRuleNameTest, ParsesBothSpellingsAndRefusesOthers) {
     ASSERT_FALSE(bad.ok());
     EXPECT_TRUE(bad.error().contains(QStringLiteral("loose")));
 }
+
+}  // namespace
+
+namespace {
+
+// Reports no rule may trust, each beside a control where a trusted report at
+// the same spot rings: the full rule with its default lead, checks every 5 s.
+struct Said {
+    qint64 atMs;
+    GeoPoint point;
+    std::optional<double> accuracyM;
+    std::optional<double> speedMps;
+};
+
+struct TrustCase {
+    const char* name;
+    GeoPoint destination;
+    double radiusM;
+    std::vector<Said> reports;
+    std::optional<ArrivalReason> rings;
+};
+
+void PrintTo(const TrustCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// A train 31 km north of `to`, southbound at 30 m/s with a fix a second.
+std::vector<Said> trainFarOut(const GeoPoint& to, qint64 fromMs, int seconds) {
+    std::vector<Said> out;
+    for (int i = 0; i < seconds; ++i)
+        out.push_back({fromMs + i * 1000, destinationPoint(to, 0, (31000 - 30.0 * (fromMs / 1000 + i)) / 1000.0), 8.0, 30.0});
+    return out;
+}
+
+std::vector<Said> join(std::vector<Said> a, const std::vector<Said>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const GeoPoint kNullIsland(0, 0);
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+// A cold start: 3 satellites at HDOP 9.99, then a fix 885 m on, 67 s later,
+// both saying the receiver stands still; the stop lies half way.
+const GeoPoint kColdFirst(43.70, 11.00);
+const GeoPoint kColdSecond = destinationPoint(kColdFirst, 90, 0.885);
+const GeoPoint kColdHalfWay = destinationPoint(kColdFirst, 90, 0.4425);
+
+std::vector<Said> coldStart(std::optional<double> speed) {
+    return {{0, kColdFirst, 9.99 * TrackFix::kUserRangeErrorM, speed},
+            {67000, kColdSecond, 10.0, speed},
+            {72000, destinationPoint(kColdSecond, 90, speed.value_or(0) > 0 ? 0.065 : 0.001), 10.0, speed}};
+}
+
+class UntrustedReportTest : public ::testing::TestWithParam<TrustCase> {};
+
+TEST_P(UntrustedReportTest, RingsOnlyWhereTheReportCanBeTrusted) {
+    const TrustCase& c = GetParam();
+    TripEngine engine(ArrivalRule::Full);
+    std::optional<ArrivalReason> rang;
+    size_t next = 0;
+    const qint64 end = c.reports.back().atMs + 30000;
+    for (qint64 check = 5000; check <= end && !rang; check += 5000) {
+        for (; next < c.reports.size() && c.reports[next].atMs <= check; ++next) {
+            const Said& s = c.reports[next];
+            engine.report({s.point, s.accuracyM, s.speedMps}, s.atMs);
+        }
+        const TripVerdict v = engine.check(check, c.destination, c.radiusM);
+        if (v.arrived()) rang = v.reason;
+    }
+    auto name = [](std::optional<ArrivalReason> r) {
+        return r ? arrivalReasonName(*r).toStdString() : std::string("no alarm");
+    };
+    EXPECT_EQ(name(rang), name(c.rings));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UntrustedReportTest,
+    ::testing::Values(
+        TrustCase{"AccuracyOverTheLimit", kStop, 500,
+                  join(trainFarOut(kStop, 0, 12), {{12500, kStop, 5000.0, 30.0}}), std::nullopt},
+        TrustCase{"AccuracyNaN", kStop, 500,
+                  join(trainFarOut(kStop, 0, 12), {{12500, kStop, kNaN, 30.0}}), std::nullopt},
+        TrustCase{"AccuracyNegative", kStop, 500,
+                  join(trainFarOut(kStop, 0, 12), {{12500, kStop, -5.0, 30.0}}), std::nullopt},
+        TrustCase{"Accuracy1e308", kStop, 500,
+                  join(trainFarOut(kStop, 0, 12), {{12500, kStop, 1e308, 30.0}}), std::nullopt},
+        TrustCase{"ControlATrustedFixThereRings", kStop, 500, {{500, kStop, 10.0, 0.0}},
+                  ArrivalReason::Radius},
+        TrustCase{"AnUnconfirmedJump", kStop, 500,
+                  join(join(trainFarOut(kStop, 0, 12), {{12500, kStop, 10.0, 30.0}}),
+                       trainFarOut(kStop, 13000, 20)),
+                  std::nullopt},
+        TrustCase{"ControlAJumpThatReportsGoOnFromRings", kStop, 500,
+                  join(trainFarOut(kStop, 0, 12),
+                       {{12500, kStop, 10.0, 0.0},
+                        {17500, kStop, 10.0, 0.0},
+                        {23500, kStop, 10.0, 0.0}}),
+                  ArrivalReason::Radius},
+        TrustCase{"NullIslandWithAccuracy0", kNullIsland, 500,
+                  {{500, kNullIsland, 0.0, 0.0}, {1500, kNullIsland, 0.0, 0.0}}, std::nullopt},
+        TrustCase{"ControlAFixBesideNullIslandRings", kNullIsland, 500,
+                  {{500, GeoPoint(0.0001, 0), 5.0, 0.0}}, ArrivalReason::Radius},
+        TrustCase{"AColdStartJumpStandingStillAtBothEnds", kColdHalfWay, 200, coldStart(0.0),
+                  std::nullopt},
+        TrustCase{"ControlTheSameJumpAtAVehiclesSpeedCrosses", kColdHalfWay, 200,
+                  coldStart(13.0), ArrivalReason::Crossing}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

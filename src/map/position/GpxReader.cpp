@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QXmlStreamReader>
 #include <cmath>
+#include <limits>
 
 namespace GpxReader {
 
@@ -50,10 +51,14 @@ Track read(QByteArrayView bytes) {
             } else if (inPoint && name == u"time") {
                 fix.timeMs = parseTime(xml.readElementText());
             } else if (inPoint && name == u"hdop") {
-                const auto hdop =
-                    measurement(xml.readElementText(QXmlStreamReader::SkipChildElements));
+                // A dilution that is no sane number marks the fix untrusted
+                // (an infinite accuracy), not unknown.
+                const QString text = xml.readElementText(QXmlStreamReader::SkipChildElements);
+                const auto hdop = measurement(text);
                 if (hdop && *hdop > 0.0 && std::isfinite(*hdop * TrackFix::kUserRangeErrorM))
                     fix.accuracyM = *hdop * TrackFix::kUserRangeErrorM;
+                else if (!text.trimmed().isEmpty())
+                    fix.accuracyM = std::numeric_limits<double>::infinity();
             } else if (inPoint && name == u"speed") {
                 fix.speedMps =
                     measurement(xml.readElementText(QXmlStreamReader::SkipChildElements));

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -124,12 +125,15 @@ bool readPosition(const Fields& f, qsizetype at, Sentence& out) {
     return out.latitude && out.longitude;
 }
 
+// An empty field says nothing; one that holds no sane dilution ("nan", "-3",
+// "0", 1e308) says the fix cannot be trusted, which an infinite accuracy
+// carries to whoever weighs it.
 std::optional<double> accuracyFromHdop(const Fields& f, qsizetype at) {
-    if (f.size() <= at) return std::nullopt;
+    if (f.size() <= at || f[at].isEmpty()) return std::nullopt;
     const auto hdop = parseNumber(f[at]);
-    if (!hdop || *hdop <= 0.0) return std::nullopt;
-    const double metres = *hdop * TrackFix::kUserRangeErrorM;
-    if (!std::isfinite(metres)) return std::nullopt;
+    const double metres = hdop ? *hdop * TrackFix::kUserRangeErrorM : 0.0;
+    if (!hdop || *hdop <= 0.0 || !std::isfinite(metres))
+        return std::numeric_limits<double>::infinity();
     return metres;
 }
 

@@ -1,6 +1,7 @@
 #include "map/position/PositionSensor.h"
 
 #include <cmath>
+#include <limits>
 
 #include "core/DebugLog.h"
 #include "stage/Runtime.h"
@@ -20,10 +21,22 @@ Scheduler& PositionSensor::scheduler() {
 
 namespace {
 
-std::optional<double> measure(std::optional<double> value, const char* what) {
+std::optional<double> speed(std::optional<double> value) {
     if (value && !(std::isfinite(*value) && *value >= 0.0)) {
-        qCWarning(lcTorvel) << "position: dropped impossible" << what << *value;
+        qCWarning(lcTorvel) << "position: dropped impossible speed" << *value;
         return std::nullopt;
+    }
+    return value;
+}
+
+// An accuracy that is no distance says the source cannot vouch for the fix:
+// it becomes infinite, so that no rule trusts the fix, rather than unknown,
+// which a rule would take for an ordinary one.
+std::optional<double> accuracy(std::optional<double> value) {
+    if (value && !(std::isfinite(*value) && *value >= 0.0)) {
+        qCWarning(lcTorvel) << "position: impossible accuracy" << *value
+                            << "- the fix is not to be trusted";
+        return std::numeric_limits<double>::infinity();
     }
     return value;
 }
@@ -43,6 +56,6 @@ bool PositionSensor::report(double latitude, double longitude, std::optional<dou
     const GeoPoint point(latitude, longitude);
     if (onPosition) onPosition(point);
     if (onReport)
-        onReport(PositionReport{point, measure(accuracyM, "accuracy"), measure(speedMps, "speed")});
+        onReport(PositionReport{point, accuracy(accuracyM), speed(speedMps)});
     return true;
 }

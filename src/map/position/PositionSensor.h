@@ -40,9 +40,10 @@ public:
 
 protected:
     // Latitude in [-90, 90] and longitude in [-180, 180], both finite, reach
-    // the callbacks; anything else is logged and dropped, and so is an
-    // accuracy or speed that is negative or not finite (the point still
-    // passes, without it). Returns whether the point passed.
+    // the callbacks; anything else is logged and dropped. A speed that is
+    // negative or not finite is dropped alone; such an accuracy becomes
+    // infinite (the fix is untrusted, not of unknown quality). Returns whether
+    // the point passed.
     bool report(double latitude, double longitude, std::optional<double> accuracyM = {},
                 std::optional<double> speedMps = {});
 

@@ -46,15 +46,15 @@ TEST(PositionSensorReport, DropsImpossibleFixes) {
 }
 
 TEST(PositionSensorReport, KeepsOnlyPlausibleAccuracyAndSpeed) {
-    // The point passes whatever its companions; an impossible companion is
-    // dropped alone.
+    // The point passes whatever its companions; an impossible speed is
+    // dropped alone, an impossible accuracy marks the fix untrusted.
     using O = std::optional<double>;
     struct Case {
         O accuracy, speed;
         O expectedAccuracy, expectedSpeed;
     } cases[] = {
         {{}, {}, {}, {}},     {12.5, 3.0, 12.5, 3.0}, {0.0, 0.0, 0.0, 0.0},
-        {-1.0, 3.0, {}, 3.0}, {kNaN, kInf, {}, {}},   {7.0, -0.5, 7.0, {}},
+        {-1.0, 3.0, kInf, 3.0}, {kNaN, kInf, kInf, {}}, {7.0, -0.5, 7.0, {}},
     };
     for (const Case& c : cases) {
         ProbeSensor sensor;
