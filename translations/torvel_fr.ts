@@ -197,5 +197,10 @@
         <source>Save</source>
         <translation>Enregistrer</translation>
     </message>
+    <message>
+        <source>Wake me before arrival</source>
+        <extracomment>Above the list of lead times (0 min to 5 min): how long before the predicted arrival the alarm rings.</extracomment>
+        <translation>Me réveiller avant l’arrivée</translation>
+    </message>
 </context>
 </TS>
