@@ -200,7 +200,7 @@
     <message>
         <source>Wake me before arrival</source>
         <extracomment>Above the list of lead times (0 min to 5 min): how long before the predicted arrival the alarm rings.</extracomment>
-        <translation>Despertarme antes de llegar</translation>
+        <translation>Despiértame antes de llegar</translation>
     </message>
 </context>
 </TS>
