@@ -78,12 +78,12 @@
     <message>
         <source>Abort</source>
         <extracomment>Button: ends the trip.</extracomment>
-        <translation>Abbrechen</translation>
+        <translation>Stopp</translation>
     </message>
     <message>
         <source>Find Me</source>
         <extracomment>Button: centres the map on the user&apos;s position.</extracomment>
-        <translation>Finde mich</translation>
+        <translation>Standort</translation>
     </message>
     <message>
         <source>Distance: </source>

@@ -78,12 +78,12 @@
     <message>
         <source>Abort</source>
         <extracomment>Button: ends the trip.</extracomment>
-        <translation>Cancelar</translation>
+        <translation>Terminar</translation>
     </message>
     <message>
         <source>Find Me</source>
         <extracomment>Button: centres the map on the user&apos;s position.</extracomment>
-        <translation>Encuéntrame</translation>
+        <translation>Mi ubicación</translation>
     </message>
     <message>
         <source>Distance: </source>

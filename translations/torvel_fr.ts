@@ -78,7 +78,7 @@
     <message>
         <source>Abort</source>
         <extracomment>Button: ends the trip.</extracomment>
-        <translation>Annuler</translation>
+        <translation>Arrêter</translation>
     </message>
     <message>
         <source>Find Me</source>
