@@ -96,7 +96,7 @@ struct PairLayout {
 constexpr PairLayout kThreePairs{80, 42, 132, 22};
 // Four pairs: closer together, so that Test still clears Save.
 constexpr PairLayout kFourPairs{70, 40, 114, 18};
-// The button's own height, and room to tell the two buttons apart.
+// Test is about as tall as a combo box; a gap keeps the two buttons apart.
 static_assert(kFourPairs.testY(4) + kComboHeight + 10 <= kSaveY);
 // A label never runs past the combo box's right edge; a long text gets a
 // smaller type instead (the Italian language label needs it).
