@@ -78,12 +78,12 @@
     <message>
         <source>Abort</source>
         <extracomment>Button: ends the trip.</extracomment>
-        <translation>Abbrechen</translation>
+        <translation>Stopp</translation>
     </message>
     <message>
         <source>Find Me</source>
         <extracomment>Button: centres the map on the user&apos;s position.</extracomment>
-        <translation>Finde mich</translation>
+        <translation>Standort</translation>
     </message>
     <message>
         <source>Distance: </source>
@@ -196,6 +196,11 @@
     <message>
         <source>Save</source>
         <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Wake me before arrival</source>
+        <extracomment>Above the list of lead times (0 min to 5 min): how long before the predicted arrival the alarm rings.</extracomment>
+        <translation>Vor der Ankunft wecken</translation>
     </message>
 </context>
 </TS>

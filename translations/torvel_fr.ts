@@ -78,7 +78,7 @@
     <message>
         <source>Abort</source>
         <extracomment>Button: ends the trip.</extracomment>
-        <translation>Annuler</translation>
+        <translation>Arrêter</translation>
     </message>
     <message>
         <source>Find Me</source>
@@ -196,6 +196,11 @@
     <message>
         <source>Save</source>
         <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>Wake me before arrival</source>
+        <extracomment>Above the list of lead times (0 min to 5 min): how long before the predicted arrival the alarm rings.</extracomment>
+        <translation>Me réveiller avant l’arrivée</translation>
     </message>
 </context>
 </TS>

@@ -197,5 +197,10 @@
         <source>Save</source>
         <translation>Salva</translation>
     </message>
+    <message>
+        <source>Wake me before arrival</source>
+        <extracomment>Above the list of lead times (0 min to 5 min): how long before the predicted arrival the alarm rings.</extracomment>
+        <translation>Svegliami prima dell&apos;arrivo</translation>
+    </message>
 </context>
 </TS>

@@ -64,12 +64,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "Find Me", "Destination has been reached!"},
         TextsCase{"Italian", kItalian, "Calcolo distanza rimanente...", "Tempo trascorso: 0",
                   "Annulla", "Trovami", "Destinazione raggiunta!"},
-        TextsCase{"German", kGerman, "Entfernung wird berechnet...", "Fahrzeit: 0", "Abbrechen",
-                  "Finde mich", "Ziel erreicht!"},
-        TextsCase{"French", kFrench, "Calcul de la distance...", "Temps écoulé\u00a0: 0", "Annuler",
+        TextsCase{"German", kGerman, "Entfernung wird berechnet...", "Fahrzeit: 0", "Stopp",
+                  "Standort", "Ziel erreicht!"},
+        TextsCase{"French", kFrench, "Calcul de la distance...", "Temps écoulé\u00a0: 0", "Arrêter",
                   "Me localiser", "Destination atteinte\u00a0!"},
         TextsCase{"Spanish", kSpanish, "Calculando la distancia...", "Tiempo transcurrido: 0",
-                  "Cancelar", "Encuéntrame", "¡Destino alcanzado!"}),
+                  "Terminar", "Mi ubicación", "¡Destino alcanzado!"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // --- Distance texts --------------------------------------------------------------

@@ -67,23 +67,29 @@ TEST_P(UnreadableSettingsTest, RunsOnTheDefaultsAndNeverWritesTheFile) {
     passSplash();
     goToOptions();
     EXPECT_EQ(combos(), QStringList({"500m", "English", "Good Morning"}));
+    EXPECT_EQ(options().leadCombo().label(), "1 min");
     choose(options().radiusCombo(), "1km");
     choose(options().ringtoneCombo(), "Train");
+    choose(options().leadCombo(), "2 min");
     log.clear();
     save();
     EXPECT_TRUE(log.contains(QStringLiteral("options: settings not saved")));
     EXPECT_EQ(manager().currentDialog(), &manager().home());
     expectEffective(1000, 13, 1);
+    EXPECT_EQ(Options::SELECTED_LEAD_SECONDS, 120);
     EXPECT_EQ(snapshot(settingsPath()), before);
 
     // The choice holds for the rest of this run, at every showing.
     goToOptions();
     EXPECT_EQ(combos(), QStringList({"1km", "English", "Train"}));
+    EXPECT_EQ(options().leadCombo().label(), "2 min");
     expectEffective(1000, 13, 1);
+    EXPECT_EQ(Options::SELECTED_LEAD_SECONDS, 120);
 
     // Another run finds the path as the user left it, and the defaults again.
     restart();
     expectEffective(500, 14, 6);
+    EXPECT_EQ(Options::SELECTED_LEAD_SECONDS, 60);
     EXPECT_EQ(snapshot(settingsPath()), before);
     // Nor has a journal or a replacement been left beside it.
     EXPECT_EQ(QDir(dataDir.path())

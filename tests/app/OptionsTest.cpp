@@ -27,22 +27,27 @@ const QStringList kItalianFooter{"Check", "Opzioni", "Preferiti", "Crediti", "Es
 // What the screen shows, top to bottom.
 QStringList shownTexts(Options& o) {
     return {o.title().field()->text(), o.radiusLabel().field()->text(),
-            o.radiusCombo().label(),   o.languageLabel().field()->text(),
+            o.radiusCombo().label(),   o.leadLabel().field()->text(),
+            o.leadCombo().label(),     o.languageLabel().field()->text(),
             o.languageCombo().label(), o.ringtoneLabel().field()->text(),
             o.ringtoneCombo().label(), o.testButton().label(),
             o.saveButton().label()};
 }
 
-const QStringList kEnglishFreshTexts{
-    "Options", "Set radius",      "500m",         "Select language (restart required)",
-    "English", "Select ringtone", "Good Morning", "Test",
-    "Save"};
+const QStringList kEnglishFreshTexts{"Options",      "Set radius",
+                                     "500m",         "Wake me before arrival",
+                                     "1 min",        "Select language (restart required)",
+                                     "English",      "Select ringtone",
+                                     "Good Morning", "Test",
+                                     "Save"};
+constexpr int kLanguageComboText = 6;
 
 TEST_F(OptionsFixture, FreshInstallShowsAndPublishesTheDefaults) {
     launch();
     EXPECT_EQ(Options::SELECTED_RADIUS, 500);
     EXPECT_EQ(Options::ZOOM_LEVEL_TO_USE, 14);
     EXPECT_EQ(Options::SELECTED_RINGTONE, 6);
+    EXPECT_EQ(Options::SELECTED_LEAD_SECONDS, 60);
     EXPECT_EQ(Options::SELECTED_LANGUAGE, Options::ENG);
     passSplash();
     goToOptions();
@@ -57,19 +62,25 @@ TEST_F(OptionsFixture, ChoiceLeftWithoutSavingIsDroppedAtTheNextShowing) {
     goToOptions();
     choose(options().radiusCombo(), "10km");
     choose(options().ringtoneCombo(), "Train");
+    choose(options().leadCombo(), "5 min");
     EXPECT_EQ(options().radiusCombo().label(), "10km");
     EXPECT_EQ(Options::SELECTED_RADIUS, 500);
+    EXPECT_EQ(Options::SELECTED_LEAD_SECONDS, 60);
 
     pressFooter(manager().menu().home_btn);
     EXPECT_EQ(manager().currentDialog(), &manager().home());
     EXPECT_EQ(Options::SELECTED_RADIUS, 500);
     EXPECT_EQ(Options::ZOOM_LEVEL_TO_USE, 14);
     EXPECT_EQ(Options::SELECTED_RINGTONE, 6);
+    EXPECT_EQ(Options::SELECTED_LEAD_SECONDS, 60);
 
     goToOptions();
     EXPECT_EQ(options().radiusCombo().label(), "500m");
     EXPECT_EQ(options().ringtoneCombo().label(), "Good Morning");
+    EXPECT_EQ(options().leadCombo().label(), "1 min");
     EXPECT_EQ(Options::SELECTED_RADIUS, 500);
+    EXPECT_EQ(Options::SELECTED_LEAD_SECONDS, 60);
+    EXPECT_EQ(storedLead(), std::nullopt);
     EXPECT_EQ(storedSettings(), QList<int>({4, 6, 0, 0}));
 }
 
@@ -86,7 +97,7 @@ TEST_F(OptionsFixture, SavedLanguageChangesTheTextsOnlyAfterARestart) {
 
     goToOptions();
     QStringList expected = kEnglishFreshTexts;
-    expected[4] = "Italian";
+    expected[kLanguageComboText] = "Italian";
     EXPECT_EQ(shownTexts(options()), expected);
 
     restart();
@@ -105,10 +116,10 @@ TEST_F(OptionsFixture, SavedLanguageChangesTheTextsOnlyAfterARestart) {
     EXPECT_EQ(footerCaptions(), kItalianFooter);
 
     goToOptions();
-    EXPECT_EQ(
-        shownTexts(options()),
-        QStringList({"Opzioni", "Imposta raggio", "500m", "Seleziona Lingua (necessita riavvio)",
-                     "Italian", "Seleziona suoneria", "Good Morning", "Prova", "Salva"}));
+    EXPECT_EQ(shownTexts(options()),
+              QStringList({"Opzioni", "Imposta raggio", "500m", "Svegliami prima dell'arrivo",
+                           "1 min", "Seleziona Lingua (necessita riavvio)", "Italian",
+                           "Seleziona suoneria", "Good Morning", "Prova", "Salva"}));
 }
 
 TEST_F(OptionsFixture, RadiusSavedDuringATripTakesEffectAtOnceAndReturnsToCheck) {
@@ -158,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Values, VibrationTest,
                          ::testing::Values(VibrationCase{0, 0}, VibrationCase{1, 1},
                                            VibrationCase{5, 1}, VibrationCase{-3, 1}));
 
-// --- The three lists ---------------------------------------------------------
+// --- The four lists ----------------------------------------------------------
 
 struct ListCase {
     const char* name;
@@ -224,14 +235,16 @@ const QStringList kRingtones{"Car Horn",    "Train",        "Cuckoo Clock", "Com
 
 INSTANTIATE_TEST_SUITE_P(
     Combos, ListTest,
-    ::testing::Values(ListCase{"Radius", &Options::radiusCombo, kRadiusLabels, "500m", "10km"},
-                      ListCase{"Language",
-                               &Options::languageCombo,
-                               {"English", "Italian", "German", "French", "Spanish"},
-                               "English",
-                               "Italian"},
-                      ListCase{"Ringtone", &Options::ringtoneCombo, kRingtones, "Good Morning",
-                               "Car Horn"}),
+    ::testing::Values(
+        ListCase{"Radius", &Options::radiusCombo, kRadiusLabels, "500m", "10km"},
+        ListCase{
+            "Lead", &Options::leadCombo, {"0 min", "1 min", "2 min", "5 min"}, "1 min", "0 min"},
+        ListCase{"Language",
+                 &Options::languageCombo,
+                 {"English", "Italian", "German", "French", "Spanish"},
+                 "English",
+                 "Italian"},
+        ListCase{"Ringtone", &Options::ringtoneCombo, kRingtones, "Good Morning", "Car Horn"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // --- The radius table: stored index -> label -> metres -> zoom level ---------

@@ -1,9 +1,12 @@
 #include "OptionsTestFixture.h"
 
+#include <QDir>
+
 #include "app/Torvel.h"
 #include "app/ui/DialogManager.h"
 #include "app/ui/dialogs/FooterMenu.h"
 #include "app/ui/dialogs/Options.h"
+#include "core/SqliteDatabase.h"
 #include "stage/ArtGroup.h"
 #include "stage/Shape.h"
 #include "stage/TextField.h"
@@ -39,6 +42,24 @@ QList<int> OptionsFixture::storedSettings() {
     const QVariantMap& r = store.sqlresult->first();
     return {r.value("radius").toInt(), r.value("ringtone").toInt(), r.value("vibration").toInt(),
             r.value("language").toInt()};
+}
+
+void OptionsFixture::writeSettingsFile(const QStringList& statements) {
+    SqliteDatabase db;
+    const Result<void> opened = db.open(
+        QDir(dataDir.path()).filePath(QString::fromLatin1(SqlConnectionManager::kFileName)));
+    ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
+    for (const QString& sql : statements) {
+        const Result<void> ran = db.execute(sql);
+        ASSERT_TRUE(ran.ok()) << sql.toStdString() << ": " << ran.error().toStdString();
+    }
+}
+
+std::optional<int> OptionsFixture::storedLead() {
+    SqlConnectionManager store(dataDir.path());
+    store.openDatabaseConnection();
+    if (!store.leadresult) return std::nullopt;
+    return *store.leadresult;
 }
 
 void OptionsFixture::goToOptions() {

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "AppFixture.h"
 
@@ -20,6 +21,12 @@ public:
     void storeSettings(const QList<int>& row);
     // Row 0 of the settings file, as radius, ringtone, vibration, language.
     QList<int> storedSettings();
+    // Runs SQL statements on the settings file, for values the application
+    // itself never writes; call before launch().
+    void writeSettingsFile(const QStringList& statements);
+    // The lead time the settings file holds, as its store reads it; nullopt
+    // when there is none or it cannot be read.
+    std::optional<int> storedLead();
 
     // Through the footer menu; waits until the screen has arrived.
     void goToOptions();

@@ -53,6 +53,7 @@ const QMap<QString, QString> kEnglish{
     {"check/ok", "OK"},
     {"options/title", "Options"},
     {"options/radius", "Set radius"},
+    {"options/lead", "Wake me before arrival"},
     {"options/language", "Select language (restart required)"},
     {"options/ringtone", "Select ringtone"},
     {"options/test", "Test"},
@@ -137,6 +138,7 @@ public:
         Options& options = manager().options();
         shown["options/title"] = options.title().field()->text();
         shown["options/radius"] = options.radiusLabel().field()->text();
+        shown["options/lead"] = options.leadLabel().field()->text();
         shown["options/language"] = options.languageLabel().field()->text();
         shown["options/ringtone"] = options.ringtoneLabel().field()->text();
         shown["options/test"] = options.testButton().label();

@@ -1,6 +1,6 @@
 // A write is on disk when the call returns: the probe is killed with SIGKILL
-// the moment inserResults / inserBookmark comes back, before any destructor or
-// exit handler, and the row must be in the file anyway.
+// the moment inserResults, insertLeadSeconds or inserBookmark comes back,
+// before any destructor or exit handler, and the row must be in the file anyway.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -58,6 +58,11 @@ INSTANTIATE_TEST_SUITE_P(
                        "optionsDb.db",
                        "SELECT radius, ringtone, vibration, language FROM options WHERE id=0",
                        {{"radius", 12}, {"ringtone", 0}, {"vibration", 1}, {"language", 1}}},
+        DurabilityCase{"Lead",
+                       {"settings", "--kill", "lead", "300"},
+                       "optionsDb.db",
+                       "SELECT seconds FROM lead WHERE id=0",
+                       {{"seconds", 300}}},
         DurabilityCase{"Bookmark",
                        {"bookmarks", "--kill", "add", "Stazione Centrale", "45.486389", "9.204444"},
                        "bookmarksDb.db",

@@ -40,5 +40,6 @@ ProbeOutcome runProbe(const QStringList& args, bool unprivileged) {
     const QJsonObject report = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
     for (const QJsonValue& line : report.value("log").toArray()) outcome.log << line.toString();
     outcome.result = report.value("result");
+    outcome.lead = report.value("lead");
     return outcome;
 }

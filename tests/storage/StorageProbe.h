@@ -13,7 +13,10 @@ struct ProbeOutcome {
     int exitCode = 0;
     QStringList log;
     QJsonValue result;  // null, or the rows of sqlresult
-    QString errors;     // the probe's own stderr, for failure messages
+    // The settings store's lead time: seconds, null when none is stored, or
+    // "unreadable"; undefined for the other stores.
+    QJsonValue lead;
+    QString errors;  // the probe's own stderr, for failure messages
 };
 
 ProbeOutcome runProbe(const QStringList& args, bool unprivileged);

@@ -29,6 +29,8 @@ const QString kOptions = QStringLiteral(
 const QString kStoredSettings = QStringLiteral("INSERT INTO options VALUES (0, 3, 2, 1, 1)");
 const char* const kStoredSettingsJson =
     R"([{"id":0,"radius":3,"ringtone":2,"vibration":1,"language":1}])";
+const QString kLead = QStringLiteral("CREATE TABLE lead (id INT, seconds INT)");
+const QString kStoredLead = QStringLiteral("INSERT INTO lead VALUES (0, 300)");
 const QString kBookmarks = QStringLiteral(
     "CREATE TABLE bookmarks (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, lat FLOAT, lng "
     "FLOAT)");
@@ -45,6 +47,9 @@ struct FailureCase {
     QStringList operation;  // after the open
     const char* wantLogPrefix;
     const char* wantResult;  // sqlresult as JSON, "null" for no result
+    // The settings store's lead time as the probe reports it, as JSON; not
+    // looked at when null.
+    const char* wantLead = nullptr;
 };
 void PrintTo(const FailureCase& c, std::ostream* os) {
     *os << c.label;
@@ -79,6 +84,7 @@ std::function<void(const QString&, const QString&)> readOnlyFile(QStringList sta
 }
 
 const QStringList kSave{"save", "12", "0", "1", "1"};
+const QStringList kSaveLead{"lead", "120"};
 const QStringList kAdd{"add", "Garibaldi", "45.25", "9.125"};
 const QStringList kDelete{"delete", "Centrale"};
 
@@ -114,6 +120,12 @@ TEST_P(StoreFailure, IsLoggedAndLeavesTheUsersFilesAlone) {
         QJsonDocument::fromJson(QByteArray(R"({"r":)") + c.wantResult + "}").object().value("r");
     EXPECT_EQ(outcome.result, want)
         << QJsonDocument(QJsonObject{{"r", outcome.result}}).toJson().toStdString();
+    if (c.wantLead) {
+        const QJsonValue wantLead =
+            QJsonDocument::fromJson(QByteArray(R"({"r":)") + c.wantLead + "}").object().value("r");
+        EXPECT_EQ(outcome.lead, wantLead)
+            << QJsonDocument(QJsonObject{{"r", outcome.lead}}).toJson().toStdString();
+    }
     EXPECT_EQ(dirEntries(dir), entriesBefore);
     EXPECT_TRUE(fileBytes(file) == bytesBefore) << "the user's file was changed";
 }
@@ -149,6 +161,33 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     "Create Error: ",
                     "[]"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.label); });
+
+// Saving the lead time, which lives in a table of its own beside `options`.
+INSTANTIATE_TEST_SUITE_P(
+    Lead, StoreFailure,
+    ::testing::Values(
+        FailureCase{"NotADatabase", "settings", notADatabase, false, kSaveLead,
+                    "Error Handler: ", "null", R"("unreadable")"},
+        // A table the store did not make: neither read nor written.
+        FailureCase{"TableWithoutSeconds", "settings",
+                    database({kOptions, kStoredSettings, "CREATE TABLE lead (id INT, minutes INT)",
+                              "INSERT INTO lead VALUES (0, 5)"}),
+                    false, kSaveLead, "Create Error: ", kStoredSettingsJson, R"("unreadable")"},
+        FailureCase{"SecondsOfTypeText", "settings",
+                    database({kOptions, kStoredSettings, "CREATE TABLE lead (id INT, seconds TEXT)",
+                              "INSERT INTO lead VALUES (0, '300')"}),
+                    false, kSaveLead, "Create Error: ", kStoredSettingsJson, R"("unreadable")"},
+        // The table would have to be created in a file that can only be read.
+        FailureCase{"ReadOnlyFileWithoutTheTable", "settings",
+                    readOnlyFile({kOptions, kStoredSettings}), true, kSaveLead,
+                    "Create Error: ", kStoredSettingsJson, "null"},
+        FailureCase{"ReadOnlyFile", "settings",
+                    readOnlyFile({kOptions, kStoredSettings, kLead, kStoredLead}), true, kSaveLead,
+                    "Create Error: ", kStoredSettingsJson, "300"},
+        FailureCase{"UnwritableDirectoryAroundTheFile", "settings",
+                    unwritableDirectory({kOptions, kStoredSettings, kLead, kStoredLead}), true,
+                    kSaveLead, "Create Error: ", kStoredSettingsJson, "300"}),
     [](const auto& testInfo) { return std::string(testInfo.param.label); });
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,13 +2,14 @@
 // be killed right after a write returns, or to run as an unprivileged user so
 // file permissions hold even when the tests run as root.
 //
-//   storage_probe settings  <dir> [--kill] [save R T V L]
+//   storage_probe settings  <dir> [--kill] [save R T V L | lead SECONDS]
 //   storage_probe bookmarks <dir> [--kill] [add NAME LAT LNG | delete NAME]
 //   storage_probe location  <given> <preferred> <fallback>
 //
 // Opens the store, runs the optional operation (or, for "location", picks the
 // database directory, its "result" then the path as a string), then prints one JSON object,
-// {"log": [lines], "result": null | [rows]}, and exits 0, or with --kill sends
+// {"log": [lines], "result": null | [rows]}, for the settings also
+// "lead": SECONDS | null (none stored) | "unreadable", and exits 0, or with --kill sends
 // itself SIGKILL instead, so nothing after the call (destructors, exit
 // handlers, buffered I/O) gets to run.
 #include <QCoreApplication>
@@ -38,6 +39,12 @@ QJsonValue resultJson(const std::optional<QList<QVariantMap>>& result) {
     return rows;
 }
 
+QJsonValue leadJson(const Result<std::optional<int>>& lead) {
+    if (!lead) return QStringLiteral("unreadable");
+    if (!lead->has_value()) return QJsonValue::Null;
+    return **lead;
+}
+
 int usage() {
     std::fputs(
         "usage: storage_probe settings|bookmarks DIR [--kill] [OPERATION ARGS...]\n"
@@ -59,6 +66,7 @@ int main(int argc, char** argv) {
     qInstallMessageHandler(&capture);
     std::optional<QList<QVariantMap>> result;
     QJsonValue chosen;
+    QJsonValue lead;
     if (kind == "location") {
         if (args.size() != 2) return usage();
         chosen = DatabaseLocation::resolve(dir, args[0], args[1]);
@@ -68,9 +76,12 @@ int main(int argc, char** argv) {
         if (args.size() == 5 && args[0] == "save")
             store.inserResults(
                 {args[1].toInt(), args[2].toInt(), args[3].toInt(), args[4].toInt()});
+        else if (args.size() == 2 && args[0] == "lead")
+            store.insertLeadSeconds(args[1].toInt());
         else if (!args.isEmpty())
             return usage();
         result = store.sqlresult;
+        lead = leadJson(store.leadresult);
         if (kill) std::raise(SIGKILL);
     } else if (kind == "bookmarks") {
         SqlConnectionManagerBookmarks store(dir);
@@ -87,10 +98,10 @@ int main(int argc, char** argv) {
         return usage();
     }
 
-    const QByteArray out =
-        QJsonDocument(QJsonObject{{"log", QJsonArray::fromStringList(logLines)},
-                                  {"result", kind == "location" ? chosen : resultJson(result)}})
-            .toJson(QJsonDocument::Compact);
+    QJsonObject report{{"log", QJsonArray::fromStringList(logLines)},
+                       {"result", kind == "location" ? chosen : resultJson(result)}};
+    if (kind == "settings") report.insert("lead", lead);
+    const QByteArray out = QJsonDocument(report).toJson(QJsonDocument::Compact);
     std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
     return 0;
 }

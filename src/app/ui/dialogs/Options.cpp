@@ -1,6 +1,8 @@
 #include "app/ui/dialogs/Options.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "app/AppServices.h"
 #include "app/Torvel.h"
@@ -11,6 +13,7 @@
 #include "stage/TextField.h"
 #include "stage/sound/Sound.h"
 #include "storage/SqlConnectionManager.h"
+#include "trip/TripEngine.h"
 #include "widgets/Button.h"
 #include "widgets/ComboBox.h"
 #include "widgets/Label.h"
@@ -40,6 +43,24 @@ constexpr std::array<RadiusChoice, 13> kRadii{{
     {"7km", 7000, 9},
     {"10km", 10000, 9},
 }};
+struct LeadChoice {
+    const char* label;
+    int seconds;
+};
+// Labels without words, like the radii's, so no language needs its own.
+constexpr std::array<LeadChoice, 4> kLeads{{
+    {"0 min", 0},
+    {"1 min", 60},
+    {"2 min", 120},
+    {"5 min", 300},
+}};
+constexpr int kDefaultLeadIndex = 1;
+constexpr int kDefaultLeadSeconds = kLeads[kDefaultLeadIndex].seconds;
+// A lead stored by this screen is the one the engine starts with, and the
+// engine takes every choice as it is.
+static_assert(kDefaultLeadSeconds == TripEngine::kDefaultLeadSeconds);
+static_assert(kLeads.back().seconds <= TripEngine::kMaxLeadSeconds);
+
 constexpr std::array<const char*, 7> kRingtones{"Car Horn",      "Train",       "Cuckoo Clock",
                                                 "Comical Piano", "Alarm Clock", "Double Bells",
                                                 "Good Morning"};
@@ -51,18 +72,32 @@ constexpr int kDefaultLanguage = 0;
 // The test sound at twice the file's level: a phone speaker in a street.
 constexpr double kTestVolume = 2.0;
 
-// Layout on the 480 x 800 surface: three label-and-combo pairs below the title,
+// Layout on the 480 x 800 surface: label-and-combo pairs below the title,
 // Test under the ringtone combo and Save above the footer menu, both on the right.
 constexpr double kLeft = 14;
 constexpr double kLabelLeft = 18;
-constexpr double kFirstLabelY = 80;
-constexpr double kLabelToCombo = 42;
-constexpr double kPairPitch = 132;
 constexpr double kComboWidth = 452;
+constexpr double kComboHeight = 60;
 constexpr double kButtonWidth = 193;
 constexpr double kButtonX = kLeft + kComboWidth - kButtonWidth;
-constexpr double kTestY = kFirstLabelY + 2 * kPairPitch + kLabelToCombo + 60 + 22;
 constexpr double kSaveY = 616;
+
+struct PairLayout {
+    double firstLabelY;
+    double labelToCombo;
+    double pitch;
+    double comboToTest;
+    // Where Test goes below the last of `pairs` combo boxes.
+    constexpr double testY(int pairs) const {
+        return firstLabelY + (pairs - 1) * pitch + labelToCombo + kComboHeight + comboToTest;
+    }
+};
+// Three pairs: the screen as it has always been, kept under the strict rule.
+constexpr PairLayout kThreePairs{80, 42, 132, 22};
+// Four pairs: closer together, so that Test still clears Save.
+constexpr PairLayout kFourPairs{70, 40, 114, 18};
+// Test is about as tall as a combo box; a gap keeps the two buttons apart.
+static_assert(kFourPairs.testY(4) + kComboHeight + 10 <= kSaveY);
 // A label never runs past the combo box's right edge; a long text gets a
 // smaller type instead (the Italian language label needs it).
 constexpr double kLabelMaxWidth = kComboWidth - (kLabelLeft - kLeft);
@@ -78,6 +113,26 @@ QHash<QString, int> radiusMetres() {
     for (const RadiusChoice& r : kRadii) metres.insert(QString::fromLatin1(r.label), r.metres);
     return metres;
 }
+QStringList leadLabels() {
+    QStringList labels;
+    for (const LeadChoice& l : kLeads) labels << QString::fromLatin1(l.label);
+    return labels;
+}
+QHash<QString, int> leadSeconds() {
+    QHash<QString, int> seconds;
+    for (const LeadChoice& l : kLeads) seconds.insert(QString::fromLatin1(l.label), l.seconds);
+    return seconds;
+}
+bool isLeadChoice(int seconds) {
+    return std::any_of(kLeads.begin(), kLeads.end(),
+                       [seconds](const LeadChoice& l) { return l.seconds == seconds; });
+}
+QString leadLabelFor(int seconds) {
+    for (const LeadChoice& l : kLeads)
+        if (l.seconds == seconds) return QString::fromLatin1(l.label);
+    return QString::fromLatin1(kLeads[kDefaultLeadIndex].label);
+}
+
 QStringList ringtoneNames() {
     QStringList names;
     for (const char* name : kRingtones) names << QString::fromLatin1(name);
@@ -104,6 +159,7 @@ void shrinkToFit(Label& label) {
 int Options::SELECTED_RADIUS = kRadii[kDefaultRadiusIndex].metres;
 int Options::SELECTED_RINGTONE = kDefaultRingtone;
 int Options::ZOOM_LEVEL_TO_USE = kRadii[kDefaultRadiusIndex].zoom;
+int Options::SELECTED_LEAD_SECONDS = kDefaultLeadSeconds;
 QString Options::SELECTED_LANGUAGE;
 const QString Options::ENG = QStringLiteral("English");
 const QString Options::ITA = QStringLiteral("Italian");
@@ -115,6 +171,8 @@ const QString Options::RELOAD_HOME_DIALOG = QStringLiteral("reload_home");
 Options::Options(Torvel& root)
     : radiusArray(radiusLabels()),
       radiusToValueArray(radiusMetres()),
+      leadArray(leadLabels()),
+      leadToSecondsArray(leadSeconds()),
       ringtoneArray(ringtoneNames()),
       languageArray({ENG, ITA, DEU, FRA, SPA}),
       father(root) {
@@ -127,6 +185,9 @@ Options::Options(Torvel& root)
             << "options: the settings could not be read from" << dbManager->filePath()
             << "- running on the defaults; the file is left as it is";
         inMemoryRow_ = Row{};
+        inMemoryLead_ = kDefaultLeadSeconds;
+    } else {
+        logLeadFallback();
     }
     setCurrentLanguage();
     initUI();
@@ -156,6 +217,37 @@ Options::Row Options::shownRow() const {
     return storedRow().value_or(Row{});
 }
 
+std::optional<int> Options::storedLead() const {
+    const Result<std::optional<int>>& stored = dbManager->leadresult;
+    if (!stored || !stored->has_value() || !isLeadChoice(**stored)) return std::nullopt;
+    return **stored;
+}
+
+int Options::shownLead() const {
+    if (inMemoryLead_) return *inMemoryLead_;
+    return storedLead().value_or(kDefaultLeadSeconds);
+}
+
+void Options::logLeadFallback() const {
+    const Result<std::optional<int>>& stored = dbManager->leadresult;
+    QString why;
+    if (!stored)
+        why = QStringLiteral("could not be read (%1)").arg(stored.error());
+    else if (!stored->has_value())
+        why = QStringLiteral("is not stored yet");
+    else if (!isLeadChoice(**stored))
+        why = QStringLiteral("of %1 s is not one of the choices").arg(**stored);
+    else
+        return;
+    qCWarning(lcTorvel).noquote() << "options: the wake-me lead time" << why << "in"
+                                  << dbManager->filePath() << "- using" << kDefaultLeadSeconds
+                                  << "s";
+}
+
+bool Options::showsLead() const {
+    return father.services().arrivalRule != ArrivalRule::Strict;
+}
+
 void Options::setCurrentLanguage() {
     const int language = withinTable(shownRow().language, languageArray.size(), kDefaultLanguage);
     SELECTED_LANGUAGE = languageArray[language];
@@ -170,32 +262,39 @@ void Options::initUI() {
 
     //: Above the list of arrival radii (50m to 10km).
     radius_lbl = std::make_unique<Label>(texts.translate("Options", "Set radius"));
+    //: Above the list of lead times (0 min to 5 min): how long before the
+    //: predicted arrival the alarm rings.
+    lead_lbl = std::make_unique<Label>(texts.translate("Options", "Wake me before arrival"));
     //: The chosen language shows from the next start of the application.
     language_lbl =
         std::make_unique<Label>(texts.translate("Options", "Select language (restart required)"));
     ringtone_lbl = std::make_unique<Label>(texts.translate("Options", "Select ringtone"));
     radius_cmb = std::make_unique<ComboBox>(QString(), kComboWidth);
+    lead_cmb = std::make_unique<ComboBox>(QString(), kComboWidth);
     language_cmb = std::make_unique<ComboBox>(QString(), kComboWidth);
     ringtone_cmb = std::make_unique<ComboBox>(QString(), kComboWidth);
 
-    const std::array<std::pair<Label*, ComboBox*>, 3> pairs{
-        {{radius_lbl.get(), radius_cmb.get()},
-         {language_lbl.get(), language_cmb.get()},
-         {ringtone_lbl.get(), ringtone_cmb.get()}}};
-    double y = kFirstLabelY;
+    std::vector<std::pair<Label*, ComboBox*>> pairs{{radius_lbl.get(), radius_cmb.get()}};
+    if (showsLead()) pairs.emplace_back(lead_lbl.get(), lead_cmb.get());
+    pairs.emplace_back(language_lbl.get(), language_cmb.get());
+    pairs.emplace_back(ringtone_lbl.get(), ringtone_cmb.get());
+    const PairLayout& layout = showsLead() ? kFourPairs : kThreePairs;
+    double y = layout.firstLabelY;
     for (const auto& pair : pairs) {
         Label* label = pair.first;
         ComboBox* combo = pair.second;
         label->setPosition(kLabelLeft, y);
-        combo->setPosition(kLeft, y + kLabelToCombo);
+        combo->setPosition(kLeft, y + layout.labelToCombo);
         addChild(label);
         addChild(combo);
         // Runs after the label has built its look on its first showing.
         label->addEventListener(Event::ADDED_TO_STAGE, [label](Event&) { shrinkToFit(*label); });
-        y += kPairPitch;
+        y += layout.pitch;
     }
     radius_cmb->addEventListener(PointerEvent::CLICK,
                                  [this](Event&) { openList(radius_cmb.get(), radiusArray); });
+    lead_cmb->addEventListener(PointerEvent::CLICK,
+                               [this](Event&) { openList(lead_cmb.get(), leadArray); });
     language_cmb->addEventListener(PointerEvent::CLICK,
                                    [this](Event&) { openList(language_cmb.get(), languageArray); });
     ringtone_cmb->addEventListener(PointerEvent::CLICK,
@@ -203,7 +302,7 @@ void Options::initUI() {
 
     //: Button: plays the chosen ringtone once.
     test_btn = std::make_unique<Button>(texts.translate("Options", "Test"), kButtonWidth);
-    test_btn->setPosition(kButtonX, kTestY);
+    test_btn->setPosition(kButtonX, layout.testY(int(pairs.size())));
     addChild(test_btn.get());
     test_btn->addEventListener(PointerEvent::MOUSE_UP, [this](Event&) { testSound(); });
 
@@ -226,6 +325,7 @@ void Options::setOptions() {
         ringtoneArray[withinTable(row.ringtone, ringtoneArray.size(), kDefaultRingtone)]);
     language_cmb->setLabel(
         languageArray[withinTable(row.language, languageArray.size(), kDefaultLanguage)]);
+    lead_cmb->setLabel(leadLabelFor(shownLead()));
     vibration = row.vibration != 0;
     setOptionsVariables();
 }
@@ -240,6 +340,7 @@ void Options::setOptionsVariables() {
     SELECTED_RADIUS = radiusToValueArray.value(radius_cmb->label(), SELECTED_RADIUS);
     SELECTED_RINGTONE = ringtoneArray.indexOf(ringtone_cmb->label());
     ZOOM_LEVEL_TO_USE = zoomLevelFor(SELECTED_RADIUS);
+    SELECTED_LEAD_SECONDS = leadToSecondsArray.value(lead_cmb->label(), kDefaultLeadSeconds);
 }
 
 void Options::prepareListPicker(QSizeF device) {
@@ -304,9 +405,31 @@ void Options::saveData() {
             inMemoryRow_ = choice;
         }
     }
+    // Under the strict rule the box is not there to choose from, and the file
+    // keeps whatever lead time it held.
+    if (showsLead()) saveLead(leadToSecondsArray.value(lead_cmb->label(), kDefaultLeadSeconds));
     Event reload(RELOAD_HOME_DIALOG);
     dispatchEvent(reload);
     setOptionsVariables();
+}
+
+void Options::saveLead(int seconds) {
+    if (!storeReadable_) {
+        // Logged with the rest of the settings.
+        inMemoryLead_ = seconds;
+        return;
+    }
+    dbManager->insertLeadSeconds(seconds);
+    const Result<std::optional<int>>& stored = dbManager->leadresult;
+    if (stored && stored->has_value() && **stored == seconds) {
+        inMemoryLead_.reset();
+        return;
+    }
+    // The store has logged its failure; the choice still holds for this run.
+    qCWarning(lcTorvel).noquote()
+        << "options: the settings file did not take the new lead time; it holds until the"
+           " application ends";
+    inMemoryLead_ = seconds;
 }
 
 void Options::transitionOutActions() {
@@ -317,5 +440,6 @@ void Options::resetForTest() {
     SELECTED_RADIUS = kRadii[kDefaultRadiusIndex].metres;
     SELECTED_RINGTONE = kDefaultRingtone;
     ZOOM_LEVEL_TO_USE = kRadii[kDefaultRadiusIndex].zoom;
+    SELECTED_LEAD_SECONDS = kDefaultLeadSeconds;
     SELECTED_LANGUAGE.clear();
 }
