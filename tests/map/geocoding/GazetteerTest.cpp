@@ -84,7 +84,25 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"firenze smn", GeoPoint(43.7764, 11.2480), 0.5, "Firenze Santa Maria Novella"},
         PlaceCase{"Firenze Rifredi", GeoPoint(43.7975, 11.2370), 0.5, "Firenze Rifredi"},
         PlaceCase{"Prato Centrale", GeoPoint(43.8772, 11.1083), 0.5, "Prato Centrale"},
-        PlaceCase{"Roma Termini", GeoPoint(41.9010, 12.5016), 0.5, "Roma Termini"}));
+        PlaceCase{"Roma Termini", GeoPoint(41.9010, 12.5016), 0.5, "Roma Termini"},
+        // German stations, in the forms travellers type; centres from the
+        // stations' GeoNames entries.
+        PlaceCase{"Köln Hbf", GeoPoint(50.9430, 6.9589), 0.5, "Köln Hbf"},
+        PlaceCase{"Koeln Hbf", GeoPoint(50.9430, 6.9589), 0.5, "Köln Hbf"},
+        PlaceCase{"koln hauptbahnhof", GeoPoint(50.9430, 6.9589), 0.5, "Köln Hbf"},
+        PlaceCase{"Köln Haupt", GeoPoint(50.9430, 6.9589), 0.5, "Köln Hbf"},
+        PlaceCase{"Köln", GeoPoint(50.9375, 6.9603), 5, "Köln, North Rhine-Westphalia"},
+        PlaceCase{"München Hbf", GeoPoint(48.1402, 11.5600), 0.5, "München Hbf"},
+        PlaceCase{"Muenchen Hauptbahnhof", GeoPoint(48.1402, 11.5600), 0.5, "München Hbf"},
+        PlaceCase{"Berlin Ostkreuz", GeoPoint(52.5031, 13.4690), 0.5, "Ostkreuz"},
+        PlaceCase{"Frankfurt (Main) Hbf", GeoPoint(50.1070, 8.6632), 0.5, "Frankfurt (Main) Hbf"},
+        PlaceCase{"Frankfurt Hbf", GeoPoint(50.1070, 8.6632), 0.5, "Frankfurt (Main) Hbf"},
+        PlaceCase{"frankfurt main hauptbahnhof", GeoPoint(50.1070, 8.6632), 0.5,
+                  "Frankfurt (Main) Hbf"},
+        PlaceCase{"Halle Saale Hbf", GeoPoint(51.4774, 11.9870), 0.5, "Halle (Saale) Hbf"},
+        PlaceCase{"Düsseldorf Hbf, Nordrhein-Westfalen", GeoPoint(51.2199, 6.7942), 0.5,
+                  "Düsseldorf Hbf"},
+        PlaceCase{"Hamburg Dammtor", GeoPoint(53.5605, 9.9894), 0.5, "Hamburg Dammtor"}));
 
 TEST_F(GazetteerTest, ExactNamesComeBeforeLongerNamesThatStartAlike) {
     const QList<GeocodeResult> results = gazetteer->search(QStringLiteral("Firenze"));
