@@ -332,7 +332,8 @@ GeocodeResult Gazetteer::resultFor(const Place& place) const {
     if (!place.displayArea.isEmpty()) address += QLatin1String(", ") + place.displayArea;
     if (place.country >= 0) address += QLatin1String(", ") + countries_[place.country].display;
     GeocodeResult result{address, place.point, place.name, place.kind, place.town};
-    if (place.kind == PlaceKind::Town) result.town = place.displayArea.section(QLatin1Char(','), 0, 0);
+    if (place.kind == PlaceKind::Town)
+        result.town = place.displayArea.section(QLatin1Char(','), 0, 0);
     return result;
 }
 

@@ -10,12 +10,12 @@ namespace {
 // typed ("Köln Haupt") already finds the station.
 QString writtenOut(const QString& word) {
     if (word == QLatin1String("hbf")) return QStringLiteral("hauptbahnhof");
-    if (word == QLatin1String("bf") || word == QLatin1String("bhf")) return QStringLiteral("bahnhof");
+    if (word == QLatin1String("bf") || word == QLatin1String("bhf"))
+        return QStringLiteral("bahnhof");
     if (word == QLatin1String("str")) return QStringLiteral("strasse");
     // "Hauptstr." is "Hauptstraße"; a longer word ending so is a street in
     // German names, and no other language's place names are known to end in "str".
-    if (word.size() > 3 && word.endsWith(QLatin1String("str")))
-        return word + QLatin1String("asse");
+    if (word.size() > 3 && word.endsWith(QLatin1String("str"))) return word + QLatin1String("asse");
     return word;
 }
 

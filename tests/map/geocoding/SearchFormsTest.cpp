@@ -25,33 +25,27 @@ TEST_P(SearchFormsFind, TypedFormMatchesAFormOfTheName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SearchFormsFind,
-    ::testing::Values(FormCase{"Köln Hbf", "Köln Hbf", true},
-                      FormCase{"Köln Hbf", "KÖLN HBF", true},
-                      FormCase{"Köln Hbf", "koln hbf", true},
-                      FormCase{"Köln Hbf", "Koeln Hbf", true},
-                      FormCase{"Köln Hbf", "Köln Hauptbahnhof", true},
-                      FormCase{"Köln Hbf", "Koeln Hbf.", true},
-                      FormCase{"Köln Hbf", "Köln-Hbf", true},
-                      FormCase{"Gießen Bf", "Giessen Bahnhof", true},
-                      FormCase{"Berlin Hauptbahnhof", "Berlin Hbf", true},
-                      FormCase{"Nürnberg Hbf", "Nuernberg Hauptbahnhof", true},
-                      FormCase{"Bahnhofstraße", "Bahnhofstr.", true},
-                      FormCase{"Hauptstr.", "Hauptstrasse", true},
-                      FormCase{"Hauptstr.", "Hauptstraße", true},
-                      FormCase{"Frankfurter Str.", "Frankfurter Straße", true},
-                      FormCase{"Frankfurt (Main) Hbf", "Frankfurt (Main) Hbf", true},
-                      FormCase{"Frankfurt (Main) Hbf", "Frankfurt Main Hbf", true},
-                      FormCase{"Frankfurt (Main) Hbf", "Frankfurt Hbf", true},
-                      FormCase{"Frankfurt (Main) Hbf", "Frankfurt Hauptbahnhof", true},
-                      FormCase{"Halle (Saale) Hbf", "Halle Hbf", true},
-                      FormCase{"Lindau-Reutin", "lindau reutin", true},
-                      // Neither half of the spelling rule nor the bracket rule
-                      // may make a different name match.
-                      FormCase{"Köln Hbf", "Koln Bf", false},
-                      FormCase{"Köln Hbf", "Kiel Hbf", false},
-                      FormCase{"Frankfurt (Oder)", "Frankfurt Main", false},
-                      FormCase{"Forlì", "Forlie", false},
-                      FormCase{"Ulm Hbf", "Ulm Strasse", false}));
+    ::testing::Values(
+        FormCase{"Köln Hbf", "Köln Hbf", true}, FormCase{"Köln Hbf", "KÖLN HBF", true},
+        FormCase{"Köln Hbf", "koln hbf", true}, FormCase{"Köln Hbf", "Koeln Hbf", true},
+        FormCase{"Köln Hbf", "Köln Hauptbahnhof", true}, FormCase{"Köln Hbf", "Koeln Hbf.", true},
+        FormCase{"Köln Hbf", "Köln-Hbf", true}, FormCase{"Gießen Bf", "Giessen Bahnhof", true},
+        FormCase{"Berlin Hauptbahnhof", "Berlin Hbf", true},
+        FormCase{"Nürnberg Hbf", "Nuernberg Hauptbahnhof", true},
+        FormCase{"Bahnhofstraße", "Bahnhofstr.", true}, FormCase{"Hauptstr.", "Hauptstrasse", true},
+        FormCase{"Hauptstr.", "Hauptstraße", true},
+        FormCase{"Frankfurter Str.", "Frankfurter Straße", true},
+        FormCase{"Frankfurt (Main) Hbf", "Frankfurt (Main) Hbf", true},
+        FormCase{"Frankfurt (Main) Hbf", "Frankfurt Main Hbf", true},
+        FormCase{"Frankfurt (Main) Hbf", "Frankfurt Hbf", true},
+        FormCase{"Frankfurt (Main) Hbf", "Frankfurt Hauptbahnhof", true},
+        FormCase{"Halle (Saale) Hbf", "Halle Hbf", true},
+        FormCase{"Lindau-Reutin", "lindau reutin", true},
+        // Neither half of the spelling rule nor the bracket rule
+        // may make a different name match.
+        FormCase{"Köln Hbf", "Koln Bf", false}, FormCase{"Köln Hbf", "Kiel Hbf", false},
+        FormCase{"Frankfurt (Oder)", "Frankfurt Main", false}, FormCase{"Forlì", "Forlie", false},
+        FormCase{"Ulm Hbf", "Ulm Strasse", false}));
 
 TEST(SearchForms, TheNameAsWrittenComesFirstAndFormsAreDistinct) {
     QStringList forms = searchForms(u"Frankfurt (Main) Hbf");
