@@ -238,7 +238,7 @@ int Gazetteer::addStops(const std::vector<TransitStop>& stops) {
     QHash<QString, std::vector<int>> byName;
     QHash<qint64, std::vector<int>> townsByCell;
     for (int i = 0; i < int(places_.size()); ++i) {
-        byName[foldForSearch(places_[i].name)].push_back(i);
+        byName[searchForm(places_[i].name)].push_back(i);
         if (places_[i].kind == PlaceKind::Town)
             townsByCell[townCell(places_[i].point)].push_back(i);
     }
@@ -260,7 +260,8 @@ int Gazetteer::addStops(const std::vector<TransitStop>& stops) {
     int merged = 0;
     for (const TransitStop& stop : stops) {
         const QString name = stop.name.trimmed();
-        const QString folded = foldForSearch(name);
+        // Compared written out, so "Hauptstr." and "Hauptstraße" are one stop.
+        const QString folded = searchForm(name);
         if (folded.isEmpty()) continue;
         std::vector<int>& sameName = byName[folded];
         const bool known = std::any_of(sameName.begin(), sameName.end(), [&](int i) {
@@ -279,7 +280,7 @@ int Gazetteer::addStops(const std::vector<TransitStop>& stops) {
             place.town = t.name;
             place.country = t.country;
             place.areas = t.areas;
-            if (foldForSearch(t.name) != folded) place.displayArea = t.name;
+            if (searchForm(t.name) != folded) place.displayArea = t.name;
         }
         const int index = int(places_.size());
         addKeys(place.name, {}, index);

@@ -41,7 +41,7 @@ public:
     // without a single usable place is an error.
     Result<void> loadData(const QByteArray& places, const QByteArray& countries);
 
-    // Joins a feed's stops to the index. A stop with the same folded name as a
+    // Joins a feed's stops to the index. A stop with the same search form as a
     // place within kMergeMetres of it is that place, not a new one (the two
     // sides of a street, one stop in two feeds, a stop that is a station).
     // Returns how many stops were merged so.

@@ -315,4 +315,68 @@ TEST_F(GazetteerTest, EnsureLoadedAcceptsOnlyALoadedIndex) {
     EXPECT_FALSE(notLoaded.error().isEmpty());
 }
 
+// Feeds' stops join the index: one place per stop within the merge distance,
+// whatever spelling or feed it comes from, and each is found with its town.
+class GazetteerStops : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const QByteArray countries = "DE\tDeutschland\tGermany\n";
+        const QByteArray places =
+            "Berlin\t\t52.52437\t13.41053\t3426354\tDE\tBerlin\t\t\t\n"
+            "Ostkreuz\tBerlin Ostkreuz\t52.50304\t13.46911\t1101\tDE\tBerlin\t\tstation\tBerlin\n";
+        ASSERT_TRUE(g.loadData(places, countries).ok());
+    }
+    Gazetteer g;
+};
+
+TEST_F(GazetteerStops, StopsOfOneNameNearbyAreOnePlace) {
+    const GeoPoint kirche(52.5000, 13.4000);
+    const int merged = g.addStops({
+        {QStringLiteral("Hauptstr."), kirche},
+        // The other side of the street, spelt out: the same stop.
+        {QStringLiteral("Hauptstraße"), destinationPoint(kirche, 90, 0.15)},
+        // Far enough to be another stop of the same name.
+        {QStringLiteral("Hauptstraße"), destinationPoint(kirche, 90, 0.35)},
+        // A stop that is a bundled station, and one of another name at the same spot.
+        {QStringLiteral("OSTKREUZ"), GeoPoint(52.5031, 13.4692)},
+        {QStringLiteral("Ostkreuz Nord"), GeoPoint(52.5031, 13.4692)},
+    });
+    EXPECT_EQ(merged, 2);
+    EXPECT_EQ(g.placeCount(), 2 + 3);
+    const QList<GeocodeResult> streets = g.search(QStringLiteral("Hauptstrasse"));
+    ASSERT_EQ(streets.size(), 2);
+    for (const GeocodeResult& r : streets) {
+        EXPECT_EQ(r.kind, PlaceKind::Stop);
+        EXPECT_EQ(r.town, QStringLiteral("Berlin"));
+        EXPECT_EQ(r.address, r.name + QStringLiteral(", Berlin, Deutschland"));
+    }
+    const QList<GeocodeResult> station = g.search(QStringLiteral("Ostkreuz"));
+    ASSERT_EQ(station.size(), 2);
+    EXPECT_EQ(station.first().kind, PlaceKind::Station);
+    // A stop is found by its town as a qualifier, like any place.
+    EXPECT_EQ(g.search(QStringLiteral("Ostkreuz Nord, Berlin")).size(), 1);
+}
+
+TEST_F(GazetteerStops, AStopFarFromEveryTownHasNoTown) {
+    g.addStops({{QStringLiteral("Nordkap"), GeoPoint(71.17, 25.78)}});
+    const QList<GeocodeResult> found = g.search(QStringLiteral("Nordkap"));
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.first().address, QStringLiteral("Nordkap"));
+    EXPECT_TRUE(found.first().town.isEmpty());
+}
+
+TEST(GazetteerGeocoder, ASearchMadeWhileFeedsLoadWaitsForThem) {
+    GazetteerGeocoder geocoder(kDataDir,
+                               {QStringLiteral(TORVEL_TEST_DATA "/gtfs/missing.zip"),
+                                QStringLiteral(TORVEL_TEST_DATA "/gtfs/sample-gtfs-feed.zip")});
+    bool inside = true;
+    const Answer a = geocodeAndWait(geocoder, QStringLiteral("Awesome Museum"), &inside);
+    EXPECT_FALSE(inside);
+    ASSERT_TRUE(a.results.has_value());
+    ASSERT_EQ(a.results->size(), 1);
+    EXPECT_LT(distanceMetres(a.results->first().point, GeoPoint(52.44572, 13.43657)), 1);
+    // The feed that could not be read took nothing else away.
+    EXPECT_FALSE(geocodeAndWait(geocoder, QStringLiteral("Köln Hbf"), &inside).results->isEmpty());
+}
+
 }  // namespace
