@@ -11,7 +11,7 @@ bash scripts/setup.sh
 
 seconds="${FUZZ_SECONDS:-60}"
 build=build/fuzz
-targets=(nominatim nmea gpx mbtiles rehearse)
+targets=(nominatim nmea gpx mbtiles rehearse gtfs_stops)
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTORVEL_BUILD_FUZZERS=ON -DTORVEL_BUILD_TESTS=OFF -DTORVEL_BUILD_BENCH=OFF

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-svg-dev qt6-multimedia-dev qt6-positioning-dev qt6-qpa-plugins qt6-wayland
   qt6-l10n-tools qt6-tools-dev
   libqt6svg6 libqt6sql6-sqlite
-  libsqlite3-dev libmpg123-dev
+  libsqlite3-dev libmpg123-dev libzip-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   sox libsox-fmt-mp3 fonts-open-sans
   xvfb xauth xdotool imagemagick x11-utils

@@ -166,6 +166,26 @@
         <extracomment>Button: goes on to the trip screen with the chosen destination.</extracomment>
         <translation>Siguiente</translation>
     </message>
+    <message>
+        <source>station</source>
+        <extracomment>After the name of a railway station in the list of places found, in brackets, when another place shares its name.</extracomment>
+        <translation>estación</translation>
+    </message>
+    <message>
+        <source>stop</source>
+        <extracomment>After the name of a bus, tram or metro stop in the list of places found, in brackets, when another place shares its name.</extracomment>
+        <translation>parada</translation>
+    </message>
+    <message>
+        <source>town</source>
+        <extracomment>After the name of a town in the list of places found, in brackets, when another place shares its name.</extracomment>
+        <translation>ciudad</translation>
+    </message>
+    <message>
+        <source>place</source>
+        <extracomment>After the name of a place of no known kind in the list of places found, in brackets, when another place shares its name.</extracomment>
+        <translation>lugar</translation>
+    </message>
 </context>
 <context>
     <name>Options</name>

@@ -166,6 +166,26 @@
         <extracomment>Button: goes on to the trip screen with the chosen destination.</extracomment>
         <translation>Suivant</translation>
     </message>
+    <message>
+        <source>station</source>
+        <extracomment>After the name of a railway station in the list of places found, in brackets, when another place shares its name.</extracomment>
+        <translation>gare</translation>
+    </message>
+    <message>
+        <source>stop</source>
+        <extracomment>After the name of a bus, tram or metro stop in the list of places found, in brackets, when another place shares its name.</extracomment>
+        <translation>arrêt</translation>
+    </message>
+    <message>
+        <source>town</source>
+        <extracomment>After the name of a town in the list of places found, in brackets, when another place shares its name.</extracomment>
+        <translation>ville</translation>
+    </message>
+    <message>
+        <source>place</source>
+        <extracomment>After the name of a place of no known kind in the list of places found, in brackets, when another place shares its name.</extracomment>
+        <translation>lieu</translation>
+    </message>
 </context>
 <context>
     <name>Options</name>

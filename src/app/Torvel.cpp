@@ -1,6 +1,7 @@
 #include "app/Torvel.h"
 
 #include "app/AppServices.h"
+#include "app/LabelledGeocoder.h"
 #include "app/ui/DialogManager.h"
 #include "stage/ArtLibrary.h"
 #include "stage/InputEvents.h"
@@ -13,6 +14,8 @@ constexpr double kFooterImgY = 680;
 
 Torvel::Torvel(AppServices& services) : services_(services) {
     setName(QStringLiteral("Torvel"));
+    // Answers that share a name must reach the list picker as different texts.
+    services_.makeGeocoder = LabelledGeocoder::labelling(std::move(services_.makeGeocoder));
     Runtime& runtime = Runtime::current();
     // The screens build their look when attached, and the list pickers attach
     // themselves to the root while they are built, so the root is on the stage first.

@@ -6,7 +6,8 @@
 // else leave the key to the platform. Screens place their list pickers and
 // confirmation overlays on it, above everything else.
 // The shell or a test fixture creates one, after the Runtime; `services` must
-// outlive it.
+// outlive it. Its geocoder factory is wrapped, once, so that every geocoder a
+// screen makes labels answers that share a name (LabelledGeocoder).
 #include <memory>
 
 #include "stage/Art.h"

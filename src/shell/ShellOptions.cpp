@@ -17,6 +17,9 @@ struct Setting {
     QString help;  // lines after the first are indented under it
     Reader read;
     std::function<void(ShellOptions&)> set;  // switches only
+    // May be given several times; its variable holds a colon-separated list.
+    // The command line's values replace the variable's.
+    bool repeatable = false;
 };
 
 Result<void> needsText(const QString& value, const char* what) {
@@ -77,6 +80,15 @@ const QList<Setting>& settings() {
                         "nominatim:URL            a Nominatim-compatible service at URL"),
          [](ShellOptions& o, const QString& v) { return o.services.readGeocoder(v); },
          {}},
+        {{QStringLiteral("stops")},
+         QStringLiteral("PATH"),
+         QStringLiteral("TORVEL_STOPS"),
+         QStringLiteral("a GTFS feed (.zip or folder) whose stops.txt joins the offline\n"
+                        "search; repeat for more feeds, or list them in the variable\n"
+                        "separated by colons"),
+         [](ShellOptions& o, const QString& v) { return o.services.addStopFeed(v); },
+         {},
+         true},
         {{QStringLiteral("position-source")},
          QStringLiteral("SOURCE"),
          QStringLiteral("TORVEL_POSITION_SOURCE"),
@@ -206,6 +218,18 @@ Result<ShellOptions> ShellOptions::parse(const QStringList& arguments,
         const QString& name = s.names.last();
         if (s.set) {
             if (parser.isSet(name)) s.set(o);
+            continue;
+        }
+        if (s.repeatable) {
+            QStringList values = parser.values(name);
+            QString from = optionLabel(s);
+            if (values.isEmpty() && !s.variable.isEmpty()) {
+                values = environment.value(s.variable).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+                from = s.variable;
+            }
+            for (const QString& value : values)
+                if (auto read = s.read(o, value); !read)
+                    return Error{QStringLiteral("%1: %2").arg(from, read.error())};
             continue;
         }
         if (parser.isSet(name)) {

@@ -158,6 +158,27 @@ TEST(ShellOptions, CommandLineThenEnvironmentOrAnErrorNamingTheOption) {
         {"an empty database directory", {"--database-dir="}, {}, {}, "--database-dir:"},
         {"an empty log file", {"--log-file="}, {}, {}, "--log-file:"},
         {"an architecture that is no word", {"--arch=ARM v7"}, {}, {}, "--arch:"},
+        {"stop feeds, repeated, in their order",
+         {"--stops=/feeds/vbb.zip", "--stops", "/feeds/unpacked"},
+         {},
+         [](const O& o) {
+             EXPECT_EQ(o.services.stopFeeds, QStringList({QStringLiteral("/feeds/vbb.zip"),
+                                                          QStringLiteral("/feeds/unpacked")}));
+         }},
+        {"stop feeds from the variable, colon-separated",
+         {},
+         {{"TORVEL_STOPS", "/a.zip::/b"}},
+         [](const O& o) {
+             EXPECT_EQ(o.services.stopFeeds,
+                       QStringList({QStringLiteral("/a.zip"), QStringLiteral("/b")}));
+         }},
+        {"the command line's stop feeds replace the variable's",
+         {"--stops=/c.zip"},
+         {{"TORVEL_STOPS", "/a.zip:/b"}},
+         [](const O& o) {
+             EXPECT_EQ(o.services.stopFeeds, QStringList({QStringLiteral("/c.zip")}));
+         }},
+        {"an empty stop feed", {"--stops="}, {}, {}, "--stops:"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -184,6 +205,8 @@ TEST(ShellOptions, HelpListsEverySettingItsVariableAndItsValues) {
                              "TORVEL_MAP_KEY",
                              "--arrival=",
                              "TORVEL_ARRIVAL",
+                             "--stops=",
+                             "TORVEL_STOPS",
                              "strict",
                              "full",
                              "--arch=",

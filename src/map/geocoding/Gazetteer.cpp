@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "map/geocoding/SearchFold.h"
+#include "map/geocoding/SearchForms.h"
+#include "map/geometry/GeoPoint.h"
 
 namespace {
 
@@ -15,7 +17,31 @@ namespace {
 constexpr qsizetype kMaxTextLength = 512;
 constexpr qsizetype kMaxParts = 8;
 
-enum PlaceColumn { Name, Alternates, Lat, Lng, Rank, CountryCode, Region, Province, PlaceColumns };
+enum PlaceColumn {
+    Name,
+    Alternates,
+    Lat,
+    Lng,
+    Rank,
+    CountryCode,
+    Region,
+    Province,
+    OldPlaceColumns,  // files made before stations were bundled end here
+    Kind = OldPlaceColumns,
+    Town,
+    PlaceColumns
+};
+
+// Cells of the grid that finds a stop's town: a degree is about 111 km, so
+// the 3 x 3 cells around a stop hold every town within 50 km or so.
+constexpr double kTownCellDegrees = 0.5;
+constexpr double kTownMaxMetres = 50000;
+
+qint64 townCell(const GeoPoint& p, int dLat = 0, int dLng = 0) {
+    const qint64 row = qint64(std::floor(p.lat() / kTownCellDegrees)) + dLat;
+    const qint64 column = qint64(std::floor(p.lng() / kTownCellDegrees)) + dLng;
+    return row * 1000 + column;
+}
 
 // Splits one line at tabs into exactly `n` fields; false if it has fewer.
 bool splitFields(QByteArrayView line, QByteArrayView* fields, int n) {
@@ -148,7 +174,9 @@ Result<void> Gazetteer::loadData(const QByteArray& places, const QByteArray& cou
         QByteArrayView f[PlaceColumns];
         double lat = 0, lng = 0;
         qint64 rank = 0;
-        if (!splitFields(line, f, PlaceColumns) || f[Name].trimmed().isEmpty() ||
+        const bool withKind = splitFields(line, f, PlaceColumns);
+        if (!withKind) f[Kind] = f[Town] = {};
+        if (!(withKind || splitFields(line, f, OldPlaceColumns)) || f[Name].trimmed().isEmpty() ||
             !parseNumber(f[Lat], lat) || !parseNumber(f[Lng], lng) || !parseNumber(f[Rank], rank) ||
             !std::isfinite(lat) || !std::isfinite(lng) || std::abs(lat) > 90 ||
             std::abs(lng) > 180) {
@@ -160,6 +188,8 @@ Result<void> Gazetteer::loadData(const QByteArray& places, const QByteArray& cou
         place.point = GeoPoint(lat, lng);
         place.rank = rank;
         place.country = countryByCode_.value(QString::fromUtf8(f[CountryCode]), -1);
+        if (f[Kind] == "station") place.kind = PlaceKind::Station;
+        place.town = QString::fromUtf8(f[Town]).trimmed();
 
         const QString foldedName = foldForSearch(place.name);
         QStringList shown;
@@ -170,12 +200,7 @@ Result<void> Gazetteer::loadData(const QByteArray& places, const QByteArray& cou
         }
         place.displayArea = shown.join(QLatin1String(", "));
 
-        const int index = int(places_.size());
-        keys_.push_back({foldedName, index});
-        for (const QString& alternate : splitList(f[Alternates])) {
-            QString key = foldForSearch(alternate);
-            if (!key.isEmpty() && key != foldedName) keys_.push_back({std::move(key), index});
-        }
+        addKeys(place.name, splitList(f[Alternates]), int(places_.size()));
         places_.push_back(std::move(place));
     });
 
@@ -186,16 +211,84 @@ Result<void> Gazetteer::loadData(const QByteArray& places, const QByteArray& cou
         return Error{
             QStringLiteral("no usable place in the gazetteer (%1 lines skipped)").arg(skipped)};
     }
+    sortKeys();
+    return {};
+}
+
+void Gazetteer::addKeys(const QString& name, const QStringList& alternates, int place) {
+    for (QString& form : searchForms(name)) keys_.push_back({std::move(form), place});
+    for (const QString& alternate : alternates)
+        for (QString& form : searchForms(alternate)) keys_.push_back({std::move(form), place});
+}
+
+void Gazetteer::sortKeys() {
     std::sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) {
         return a.text < b.text || (a.text == b.text && a.place < b.place);
     });
-    // The same alternate given twice for one place would make it match twice.
+    // A name and its alternates often share forms; one match per place and form.
     keys_.erase(std::unique(keys_.begin(), keys_.end(),
                             [](const Key& a, const Key& b) {
                                 return a.place == b.place && a.text == b.text;
                             }),
                 keys_.end());
-    return {};
+}
+
+int Gazetteer::addStops(const std::vector<TransitStop>& stops) {
+    if (stops.empty()) return 0;
+    QHash<QString, std::vector<int>> byName;
+    QHash<qint64, std::vector<int>> townsByCell;
+    for (int i = 0; i < int(places_.size()); ++i) {
+        byName[searchForm(places_[i].name)].push_back(i);
+        if (places_[i].kind == PlaceKind::Town)
+            townsByCell[townCell(places_[i].point)].push_back(i);
+    }
+    const auto nearestTown = [&](const GeoPoint& point) {
+        int best = -1;
+        double bestMetres = kTownMaxMetres;
+        for (int dLat = -1; dLat <= 1; ++dLat)
+            for (int dLng = -1; dLng <= 1; ++dLng)
+                for (const int town : townsByCell.value(townCell(point, dLat, dLng))) {
+                    const double metres = distanceMetres(point, places_[town].point);
+                    if (metres < bestMetres) {
+                        bestMetres = metres;
+                        best = town;
+                    }
+                }
+        return best;
+    };
+
+    int merged = 0;
+    for (const TransitStop& stop : stops) {
+        const QString name = stop.name.trimmed();
+        // Compared written out, so "Hauptstr." and "Hauptstraße" are one stop.
+        const QString folded = searchForm(name);
+        if (folded.isEmpty()) continue;
+        std::vector<int>& sameName = byName[folded];
+        const bool known = std::any_of(sameName.begin(), sameName.end(), [&](int i) {
+            return distanceMetres(places_[i].point, stop.point) <= kMergeMetres;
+        });
+        if (known) {
+            ++merged;
+            continue;
+        }
+        Place place;
+        place.name = name;
+        place.point = stop.point;
+        place.kind = PlaceKind::Stop;
+        if (const int town = nearestTown(stop.point); town >= 0) {
+            const Place& t = places_[size_t(town)];
+            place.town = t.name;
+            place.country = t.country;
+            place.areas = t.areas;
+            if (searchForm(t.name) != folded) place.displayArea = t.name;
+        }
+        const int index = int(places_.size());
+        addKeys(place.name, {}, index);
+        places_.push_back(std::move(place));
+        sameName.push_back(index);
+    }
+    sortKeys();
+    return merged;
 }
 
 bool Gazetteer::matchName(const QString& name, const QStringList& qualifiers,
@@ -239,7 +332,10 @@ GeocodeResult Gazetteer::resultFor(const Place& place) const {
     QString address = place.name;
     if (!place.displayArea.isEmpty()) address += QLatin1String(", ") + place.displayArea;
     if (place.country >= 0) address += QLatin1String(", ") + countries_[place.country].display;
-    return {address, place.point};
+    GeocodeResult result{address, place.point, place.name, place.kind, place.town};
+    if (place.kind == PlaceKind::Town)
+        result.town = place.displayArea.section(QLatin1Char(','), 0, 0);
+    return result;
 }
 
 QList<GeocodeResult> Gazetteer::search(const QString& text, int limit) const {
@@ -253,7 +349,7 @@ QList<GeocodeResult> Gazetteer::search(const QString& text, int limit) const {
     for (qsizetype i = 0; i < parts.size(); ++i) {
         QStringList qualifiers = parts;
         qualifiers.removeAt(i);
-        if (matchName(parts[i], qualifiers, candidates)) break;
+        if (matchName(searchFormOfFolded(parts[i]), qualifiers, candidates)) break;
     }
     const auto better = [this](const Candidate& a, const Candidate& b) {
         if (a.qualifiers != b.qualifiers) return a.qualifiers > b.qualifiers;

@@ -11,7 +11,11 @@
 // qualifiers (a region, province, province code, country name or code) come
 // first, then exact before prefix matches, then larger before smaller places.
 // When the first part names no place ("Via Roma 1, Firenze"), the next parts
-// are tried as the name in turn.
+// are tried as the name in turn. Names are indexed under every form of
+// searchForms ("Koeln Hbf" and "Köln Hauptbahnhof" find "Köln Hbf").
+//
+// Each place is a town, a station (bundled) or a stop (added from transit
+// feeds with addStops, before the index is shared).
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
@@ -22,6 +26,7 @@
 
 #include "core/Result.h"
 #include "map/geocoding/GeocodeResult.h"
+#include "map/geocoding/TransitStop.h"
 
 class Gazetteer {
 public:
@@ -35,6 +40,13 @@ public:
     // The same from the files' bytes. Malformed lines are skipped; a file
     // without a single usable place is an error.
     Result<void> loadData(const QByteArray& places, const QByteArray& countries);
+
+    // Joins a feed's stops to the index. A stop with the same search form as a
+    // place within kMergeMetres of it is that place, not a new one (the two
+    // sides of a street, one stop in two feeds, a stop that is a station).
+    // Returns how many stops were merged so.
+    static constexpr double kMergeMetres = 200;
+    int addStops(const std::vector<TransitStop>& stops);
 
     bool isLoaded() const { return !places_.empty(); }
     int placeCount() const { return int(places_.size()); }
@@ -51,6 +63,8 @@ private:
         qint64 rank = 0;
         int country = -1;
         std::vector<int> areas;  // ids of folded region and province names
+        PlaceKind kind = PlaceKind::Town;
+        QString town;  // a station's or stop's town; empty for a town
     };
     struct Country {
         QString display;
@@ -78,6 +92,8 @@ private:
     bool matchName(const QString& name, const QStringList& qualifiers,
                    std::vector<Candidate>& out) const;
     GeocodeResult resultFor(const Place& place) const;
+    void addKeys(const QString& name, const QStringList& alternates, int place);
+    void sortKeys();
 
     std::vector<Place> places_;
     std::vector<Country> countries_;

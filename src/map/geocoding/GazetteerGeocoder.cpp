@@ -4,14 +4,17 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "core/DebugLog.h"
+#include "map/geocoding/GtfsFeed.h"
 
-GazetteerGeocoder::GazetteerGeocoder(QString dataDirectory) : loading_(true) {
+GazetteerGeocoder::GazetteerGeocoder(QString dataDirectory, QStringList stopFeeds)
+    : loading_(true) {
     QObject::connect(&watcher_, &QFutureWatcher<Loaded>::finished, &watcher_, [this] {
         takeLoaded();
         const QStringList texts = std::exchange(waiting_, {});
         for (const QString& text : texts) answer(text);
     });
-    watcher_.setFuture(QtConcurrent::run(&GazetteerGeocoder::load, std::move(dataDirectory)));
+    watcher_.setFuture(QtConcurrent::run(&GazetteerGeocoder::load, std::move(dataDirectory),
+                                         std::move(stopFeeds)));
 }
 
 GazetteerGeocoder::GazetteerGeocoder(std::shared_ptr<const Gazetteer> gazetteer)
@@ -25,7 +28,29 @@ GazetteerGeocoder::~GazetteerGeocoder() {
     watcher_.disconnect();
 }
 
-GazetteerGeocoder::Loaded GazetteerGeocoder::load(const QString& dataDirectory) {
+void GazetteerGeocoder::addStopFeeds(Gazetteer& gazetteer, const QStringList& stopFeeds) {
+    for (const QString& path : stopFeeds) {
+        QElapsedTimer clock;
+        clock.start();
+        const Result<GtfsStops> feed = GtfsFeed::load(path);
+        if (!feed) {
+            qCWarning(lcTorvel) << "stops:" << path << "not read:" << feed.error();
+            continue;
+        }
+        const int merged = gazetteer.addStops(feed->stops);
+        qCInfo(lcTorvel).noquote() << QStringLiteral(
+                                          "stops: %1: %2 stops read, %3 merged with places "
+                                          "already known, %4 bad rows skipped, in %5 ms")
+                                          .arg(path)
+                                          .arg(feed->stops.size())
+                                          .arg(merged)
+                                          .arg(feed->badRows)
+                                          .arg(clock.elapsed());
+    }
+}
+
+GazetteerGeocoder::Loaded GazetteerGeocoder::load(const QString& dataDirectory,
+                                                  const QStringList& stopFeeds) {
     QElapsedTimer clock;
     clock.start();
     auto gazetteer = std::make_shared<Gazetteer>();
@@ -36,6 +61,7 @@ GazetteerGeocoder::Loaded GazetteerGeocoder::load(const QString& dataDirectory) 
     }
     qCDebug(lcTorvel) << "gazetteer:" << gazetteer->placeCount() << "places loaded in"
                       << clock.elapsed() << "ms," << gazetteer->skippedLines() << "lines skipped";
+    addStopFeeds(*gazetteer, stopFeeds);
     return std::shared_ptr<const Gazetteer>(std::move(gazetteer));
 }
 

@@ -51,7 +51,7 @@ std::unique_ptr<AddressGeocoder> MapServiceFactory::makeGeocoder() const {
     if (settings_.geocoder == MapServiceSettings::Geocoder::Nominatim)
         return std::make_unique<NominatimGeocoder>(QUrl(settings_.nominatimUrl), settings_.mapKey);
     return std::make_unique<GazetteerGeocoder>(
-        QDir(paths_.dataDirectory).filePath(QStringLiteral("data")));
+        QDir(paths_.dataDirectory).filePath(QStringLiteral("data")), settings_.stopFeeds);
 }
 
 std::unique_ptr<PositionSensor> MapServiceFactory::makePositionSensor() const {

@@ -166,6 +166,15 @@ void MapServiceSettings::setMapKey(const QString& value) {
     mapKey = value.trimmed();
 }
 
+Result<void> MapServiceSettings::addStopFeed(const QString& value) {
+    // Whether the feed can be read is told when it loads, in the log, so that
+    // one missing feed does not keep Torvel from starting.
+    if (value.trimmed().isEmpty())
+        return Error{QStringLiteral("needs the path of a GTFS .zip or folder")};
+    stopFeeds << value;
+    return {};
+}
+
 QString MapServiceSettings::redacted() const {
     QString map;
     switch (mapSource) {
@@ -179,9 +188,10 @@ QString MapServiceSettings::redacted() const {
             map = QStringLiteral("mbtiles ") + mbtilesPath;
             break;
     }
-    const QString geo = geocoder == Geocoder::Offline
-                            ? QStringLiteral("offline")
-                            : QStringLiteral("nominatim ") + scrubUrl(nominatimUrl);
+    QString geo = geocoder == Geocoder::Offline
+                      ? QStringLiteral("offline")
+                      : QStringLiteral("nominatim ") + scrubUrl(nominatimUrl);
+    if (!stopFeeds.isEmpty()) geo += QStringLiteral(" with %1 stop feeds").arg(stopFeeds.size());
     QString pos;
     switch (position) {
         case Position::System:

@@ -6,6 +6,7 @@
 // means; a text that cannot be used is an Error saying what was expected, and
 // the settings keep what they held.
 #include <QString>
+#include <QStringList>
 
 #include "core/Result.h"
 
@@ -19,7 +20,8 @@ struct MapServiceSettings {
     QString mbtilesPath;      // MBTiles
 
     Geocoder geocoder = Geocoder::Offline;
-    QString nominatimUrl;  // Nominatim: the service's root
+    QString nominatimUrl;   // Nominatim: the service's root
+    QStringList stopFeeds;  // GTFS feeds (.zip or folder) whose stops join the offline search
 
     Position position = Position::System;
     QString gpsdHost = QStringLiteral("localhost");
@@ -36,6 +38,8 @@ struct MapServiceSettings {
     // "system", "gpsd[:HOST[:PORT]]" or "replay:FILE[,speed=N]".
     Result<void> readPositionSource(const QString& value);
     void setMapKey(const QString& value);
+    // One GTFS feed's path, added to the others.
+    Result<void> addStopFeed(const QString& value);
 
     // A one-line description for the log: no key, no query values, no passwords.
     QString redacted() const;

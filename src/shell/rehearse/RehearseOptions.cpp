@@ -22,6 +22,10 @@ struct Parser {
                              QStringLiteral("The replay's speed factor (default 1): the checks "
                                             "fall every 5 s times N of track time."),
                              QStringLiteral("N"), QStringLiteral("1")};
+    QCommandLineOption stops{QStringLiteral("stops"),
+                             QStringLiteral("A GTFS feed (.zip or folder) whose stops the place "
+                                            "search also knows; may be repeated."),
+                             QStringLiteral("PATH")};
     QCommandLineOption fixes{QStringLiteral("fixes"),
                              QStringLiteral("Print the track's fixes as CSV instead.")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
@@ -34,7 +38,7 @@ struct Parser {
             "when and where Torvel's arrival alarm would ring."));
         parser.addPositionalArgument(QStringLiteral("TRACK"),
                                      QStringLiteral("An NMEA log or a GPX file."));
-        parser.addOptions({to, radius, arrival, speed, fixes, help, version});
+        parser.addOptions({to, radius, arrival, speed, stops, fixes, help, version});
     }
 };
 
@@ -76,6 +80,10 @@ Result<RehearseOptions> RehearseOptions::parse(const QStringList& arguments) {
     o.listFixes = p.parser.isSet(p.fixes);
     if (o.listFixes) return o;
     o.place = p.parser.value(p.to).trimmed();
+    o.stopFeeds =
+        p.parser.isSet(p.stops)
+            ? p.parser.values(p.stops)
+            : qEnvironmentVariable("TORVEL_STOPS").split(QLatin1Char(':'), Qt::SkipEmptyParts);
     if (o.place.isEmpty())
         return Result<RehearseOptions>::failure(QStringLiteral("--to=PLACE is missing"));
     const Result<double> radius = positive(p.parser.value(p.radius), QStringLiteral("radius"));

@@ -15,6 +15,9 @@ struct RehearseOptions {
     double radiusM = 500;
     ArrivalRule rule = ArrivalRule::Full;
     double speedFactor = 1;
+    // GTFS feeds whose stops the place search also knows: --stops, repeatable,
+    // else TORVEL_STOPS (colon-separated), as for torvel itself.
+    QStringList stopFeeds;
     // Set when --help or --version was asked for: print it and exit 0.
     QString information;
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "map/geocoding/Gazetteer.h"
+#include "map/geocoding/GazetteerGeocoder.h"
 #include "map/position/ReplayPositionSensor.h"
 #include "shell/rehearse/RehearseOptions.h"
 #include "trip/TripRehearsal.h"
@@ -47,7 +48,7 @@ int RehearseTool::run(const QStringList& arguments, QTextStream& out, QTextStrea
         printFixes(track->fixes, out);
         return 0;
     }
-    const Result<GeoPoint> to = findPlace(options->place);
+    const Result<GeoPoint> to = findPlace(options->place, options->stopFeeds);
     if (!to) {
         err << "torvel-rehearse: " << to.error() << "\n";
         return kUsageError;
@@ -71,7 +72,7 @@ Result<Track> RehearseTool::readTrack(const QString& path) {
     return track;
 }
 
-Result<GeoPoint> RehearseTool::findPlace(const QString& place) const {
+Result<GeoPoint> RehearseTool::findPlace(const QString& place, const QStringList& stopFeeds) const {
     static const QRegularExpression latLon(
         QStringLiteral(R"(^\s*([-+]?\d+(?:\.\d+)?)\s*,\s*([-+]?\d+(?:\.\d+)?)\s*$)"));
     const QRegularExpressionMatch m = latLon.match(place);
@@ -88,6 +89,7 @@ Result<GeoPoint> RehearseTool::findPlace(const QString& place) const {
     if (const Result<void> loaded = gazetteer.loadDirectory(dataDirectory_); !loaded)
         return Result<GeoPoint>::failure(QStringLiteral("cannot read the gazetteer: ") +
                                          loaded.error());
+    GazetteerGeocoder::addStopFeeds(gazetteer, stopFeeds);
     const QList<GeocodeResult> found = gazetteer.search(place, 1);
     if (found.isEmpty())
         return Result<GeoPoint>::failure(QStringLiteral("no place called \"%1\"").arg(place));

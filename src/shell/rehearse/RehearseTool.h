@@ -7,6 +7,7 @@
 // mistake). The gazetteer is read from `dataDirectory` only when a place
 // name needs it. One object per run.
 #include <QString>
+#include <QStringList>
 #include <QTextStream>
 
 #include "core/Result.h"
@@ -26,7 +27,7 @@ public:
     static void printFixes(const QList<TrackFix>& fixes, QTextStream& out);
 
 private:
-    Result<GeoPoint> findPlace(const QString& place) const;
+    Result<GeoPoint> findPlace(const QString& place, const QStringList& stopFeeds = {}) const;
     static Result<Track> readTrack(const QString& path);
     void rehearse(const RehearseOptions& options, const Track& track, const GeoPoint& to,
                   QTextStream& out) const;

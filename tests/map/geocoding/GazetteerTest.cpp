@@ -84,7 +84,25 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"firenze smn", GeoPoint(43.7764, 11.2480), 0.5, "Firenze Santa Maria Novella"},
         PlaceCase{"Firenze Rifredi", GeoPoint(43.7975, 11.2370), 0.5, "Firenze Rifredi"},
         PlaceCase{"Prato Centrale", GeoPoint(43.8772, 11.1083), 0.5, "Prato Centrale"},
-        PlaceCase{"Roma Termini", GeoPoint(41.9010, 12.5016), 0.5, "Roma Termini"}));
+        PlaceCase{"Roma Termini", GeoPoint(41.9010, 12.5016), 0.5, "Roma Termini"},
+        // German stations, in the forms travellers type; centres from the
+        // stations' GeoNames entries.
+        PlaceCase{"Köln Hbf", GeoPoint(50.9430, 6.9589), 0.5, "Köln Hbf"},
+        PlaceCase{"Koeln Hbf", GeoPoint(50.9430, 6.9589), 0.5, "Köln Hbf"},
+        PlaceCase{"koln hauptbahnhof", GeoPoint(50.9430, 6.9589), 0.5, "Köln Hbf"},
+        PlaceCase{"Köln Haupt", GeoPoint(50.9430, 6.9589), 0.5, "Köln Hbf"},
+        PlaceCase{"Köln", GeoPoint(50.9375, 6.9603), 5, "Köln, North Rhine-Westphalia"},
+        PlaceCase{"München Hbf", GeoPoint(48.1402, 11.5600), 0.5, "München Hbf"},
+        PlaceCase{"Muenchen Hauptbahnhof", GeoPoint(48.1402, 11.5600), 0.5, "München Hbf"},
+        PlaceCase{"Berlin Ostkreuz", GeoPoint(52.5031, 13.4690), 0.5, "Ostkreuz"},
+        PlaceCase{"Frankfurt (Main) Hbf", GeoPoint(50.1070, 8.6632), 0.5, "Frankfurt (Main) Hbf"},
+        PlaceCase{"Frankfurt Hbf", GeoPoint(50.1070, 8.6632), 0.5, "Frankfurt (Main) Hbf"},
+        PlaceCase{"frankfurt main hauptbahnhof", GeoPoint(50.1070, 8.6632), 0.5,
+                  "Frankfurt (Main) Hbf"},
+        PlaceCase{"Halle Saale Hbf", GeoPoint(51.4774, 11.9870), 0.5, "Halle (Saale) Hbf"},
+        PlaceCase{"Düsseldorf Hbf, Nordrhein-Westfalen", GeoPoint(51.2199, 6.7942), 0.5,
+                  "Düsseldorf Hbf"},
+        PlaceCase{"Hamburg Dammtor", GeoPoint(53.5605, 9.9894), 0.5, "Hamburg Dammtor"}));
 
 TEST_F(GazetteerTest, ExactNamesComeBeforeLongerNamesThatStartAlike) {
     const QList<GeocodeResult> results = gazetteer->search(QStringLiteral("Firenze"));
@@ -295,6 +313,70 @@ TEST_F(GazetteerTest, EnsureLoadedAcceptsOnlyALoadedIndex) {
     const Result<void> notLoaded = empty.ensureLoaded();
     EXPECT_FALSE(notLoaded.ok());
     EXPECT_FALSE(notLoaded.error().isEmpty());
+}
+
+// Feeds' stops join the index: one place per stop within the merge distance,
+// whatever spelling or feed it comes from, and each is found with its town.
+class GazetteerStops : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const QByteArray countries = "DE\tDeutschland\tGermany\n";
+        const QByteArray places =
+            "Berlin\t\t52.52437\t13.41053\t3426354\tDE\tBerlin\t\t\t\n"
+            "Ostkreuz\tBerlin Ostkreuz\t52.50304\t13.46911\t1101\tDE\tBerlin\t\tstation\tBerlin\n";
+        ASSERT_TRUE(g.loadData(places, countries).ok());
+    }
+    Gazetteer g;
+};
+
+TEST_F(GazetteerStops, StopsOfOneNameNearbyAreOnePlace) {
+    const GeoPoint kirche(52.5000, 13.4000);
+    const int merged = g.addStops({
+        {QStringLiteral("Hauptstr."), kirche},
+        // The other side of the street, spelt out: the same stop.
+        {QStringLiteral("Hauptstraße"), destinationPoint(kirche, 90, 0.15)},
+        // Far enough to be another stop of the same name.
+        {QStringLiteral("Hauptstraße"), destinationPoint(kirche, 90, 0.35)},
+        // A stop that is a bundled station, and one of another name at the same spot.
+        {QStringLiteral("OSTKREUZ"), GeoPoint(52.5031, 13.4692)},
+        {QStringLiteral("Ostkreuz Nord"), GeoPoint(52.5031, 13.4692)},
+    });
+    EXPECT_EQ(merged, 2);
+    EXPECT_EQ(g.placeCount(), 2 + 3);
+    const QList<GeocodeResult> streets = g.search(QStringLiteral("Hauptstrasse"));
+    ASSERT_EQ(streets.size(), 2);
+    for (const GeocodeResult& r : streets) {
+        EXPECT_EQ(r.kind, PlaceKind::Stop);
+        EXPECT_EQ(r.town, QStringLiteral("Berlin"));
+        EXPECT_EQ(r.address, r.name + QStringLiteral(", Berlin, Deutschland"));
+    }
+    const QList<GeocodeResult> station = g.search(QStringLiteral("Ostkreuz"));
+    ASSERT_EQ(station.size(), 2);
+    EXPECT_EQ(station.first().kind, PlaceKind::Station);
+    // A stop is found by its town as a qualifier, like any place.
+    EXPECT_EQ(g.search(QStringLiteral("Ostkreuz Nord, Berlin")).size(), 1);
+}
+
+TEST_F(GazetteerStops, AStopFarFromEveryTownHasNoTown) {
+    g.addStops({{QStringLiteral("Nordkap"), GeoPoint(71.17, 25.78)}});
+    const QList<GeocodeResult> found = g.search(QStringLiteral("Nordkap"));
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.first().address, QStringLiteral("Nordkap"));
+    EXPECT_TRUE(found.first().town.isEmpty());
+}
+
+TEST(GazetteerGeocoder, ASearchMadeWhileFeedsLoadWaitsForThem) {
+    GazetteerGeocoder geocoder(kDataDir,
+                               {QStringLiteral(TORVEL_TEST_DATA "/gtfs/missing.zip"),
+                                QStringLiteral(TORVEL_TEST_DATA "/gtfs/sample-gtfs-feed.zip")});
+    bool inside = true;
+    const Answer a = geocodeAndWait(geocoder, QStringLiteral("Awesome Museum"), &inside);
+    EXPECT_FALSE(inside);
+    ASSERT_TRUE(a.results.has_value());
+    ASSERT_EQ(a.results->size(), 1);
+    EXPECT_LT(distanceMetres(a.results->first().point, GeoPoint(52.44572, 13.43657)), 1);
+    // The feed that could not be read took nothing else away.
+    EXPECT_FALSE(geocodeAndWait(geocoder, QStringLiteral("Köln Hbf"), &inside).results->isEmpty());
 }
 
 }  // namespace
