@@ -26,10 +26,6 @@ AppFixture::AppFixture() {
     runtime_->application().onExit = [this](int code) { exits.push_back(code); };
     runtime_->setSoundOutput(&sound);
     services.dataDirectory = dataDir.path();
-    // The screens' tests set the traveller down wherever a step needs them,
-    // which only the sampled distance takes at its word; the tests of the
-    // full rule ask for it.
-    services.arrivalRule = ArrivalRule::Strict;
     services.mediaDirectory = QStringLiteral(TORVEL_BUILD_DATA "/media");
     services.makeTileSource = [this] {
         auto source = std::make_unique<ScriptedTileSource>(tilesAnswerAtOnce);

@@ -35,6 +35,9 @@ TEST_F(BookmarksTripTest, FromABookmarkThroughGoToTheArrival) {
     const BookmarkRecord station{QStringLiteral("Firenze Santa Maria Novella"), 43.776366,
                                  11.247822};
     seed({pistoia, station});
+    // The traveller is set down near the station between two checks, which
+    // only the sampled distance takes at its word.
+    services.arrivalRule = ArrivalRule::Strict;
     openScreen();
     pick(1);
     tapGo();

@@ -17,6 +17,10 @@ namespace {
 constexpr qint64 kSwitchMs = 700;
 }  // namespace
 
+CheckFixture::CheckFixture() {
+    services.arrivalRule = ArrivalRule::Strict;
+}
+
 void CheckFixture::openCheck(const LaunchOptions& options, const GeoPoint& destination) {
     Globals::currentDestination = destination;
     Globals::currentDestinationName = QStringLiteral("Firenze Santa Maria Novella");

@@ -19,6 +19,11 @@ const GeoPoint kStation(43.776366, 11.247822);
 
 class CheckFixture : public AppFixture {
 public:
+    // The trip's tests set the traveller down wherever a step needs them,
+    // which only the sampled distance takes at its word; the tests of the
+    // full rule ask for it.
+    CheckFixture();
+
     // Sets the destination, launches, passes the splash and shows Check; with
     // tilesAnswerAtOnce the map is ready when it returns.
     void openCheck(const LaunchOptions& options = {}, const GeoPoint& destination = trip::kStation);

@@ -93,6 +93,10 @@ void collectFields(const DisplayObject* object, QList<const TextField*>& fields)
 }
 
 class TranslationsTest : public CheckFixture, public ::testing::WithParamInterface<LanguageRow> {
+protected:
+    // Every text the full rule shows too, the lead's box among them.
+    TranslationsTest() { services.arrivalRule = ArrivalRule::Full; }
+
 public:
     // Every place of kEnglish as the application in that language shows it,
     // reached as a user reaches it: Home, a trip to its arrival, Options, Bookmarks.
@@ -125,8 +129,11 @@ public:
         reportAt(1500);
         nextCheck();
         shown["check/distance"] = distanceText();
-        reportAt(10);
-        nextCheck();
+        // Set down by the stop: the full rule trusts it once reports go on from there.
+        for (int i = 0; i < 4 && !trip.isDestinationReached(); ++i) {
+            reportAt(10);
+            nextCheck();
+        }
         shown["check/reached"] = distanceText();
         shown["check/overlay"] = trip.confirmDialog().label_txt->text();
         shown["check/ok"] = trip.confirmDialog().okButton().label();

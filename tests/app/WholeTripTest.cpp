@@ -36,6 +36,9 @@ public:
 };
 
 TEST_F(WholeTripTest, FromTheSplashToOkOnTheArrival) {
+    // The traveller is set down at each step's distance, which only the
+    // sampled distance takes at its word.
+    services.arrivalRule = ArrivalRule::Strict;
     launch();
     FooterMenu& menu = manager().menu();
     tap(&manager().splash());

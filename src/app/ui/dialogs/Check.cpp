@@ -271,6 +271,7 @@ void Check::startNavigation() {
     distance = -1;
     verdict_ = {};
     engine_ = std::make_unique<TripEngine>(services().arrivalRule, timeScale_);
+    engine_->setLeadSeconds(Options::SELECTED_LEAD_SECONDS);
     tripStartMs_ = clockNow();
     askForPositions(
         interval_->follow(*engine_, TripVerdict{}, Options::SELECTED_RADIUS, clockNow()));
