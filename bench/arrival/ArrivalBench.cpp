@@ -5,7 +5,9 @@
 // and the median lead before the reference moment. A trip is one seed at one
 // phase. Then the bundled demonstration ride to Prato Centrale replayed 30
 // times faster, at twenty phases.
-// Usage: arrival_bench [--seeds=tuning|holdout] [--phases=N] [--trace=KIND:SEED[:PHASE]]
+// Usage: arrival_bench [--seeds=tuning|holdout] [--phases=N] [--severity=X]
+//                      [--trace=KIND:SEED[:PHASE[:SEVERITY]]]
+// --severity scales the fixes' error and the chance of reflections and wild fixes.
 // --trace runs that one trip (first check PHASE ms after the first fix) with the default lead, with
 // the engine's log on, and prints its truth beside the alarm.
 #include <QCoreApplication>
@@ -90,7 +92,8 @@ void pratoAtThirty() {
 int trace(const QString& which) {
     const QStringList parts = which.split(QLatin1Char(':'));
     const SimulatedTrip trip =
-        SimulatedTrips::make(parts.value(0), parts.value(1, QStringLiteral("1")).toUInt());
+        SimulatedTrips::make(parts.value(0), parts.value(1, QStringLiteral("1")).toUInt(),
+                             parts.value(3, QStringLiteral("1")).toDouble());
     if (trip.fixes.isEmpty()) {
         std::fprintf(stderr, "arrival_bench: no kind %s\n", qPrintable(parts.value(0)));
         return 2;
@@ -124,14 +127,17 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     bool holdout = false;
     int phases = 6;
+    double severity = 1.0;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == QLatin1String("--seeds=holdout")) holdout = true;
         else if (arg == QLatin1String("--seeds=tuning")) holdout = false;
         else if (arg.startsWith(QLatin1String("--phases="))) phases = std::max(1, arg.mid(9).toInt());
+        else if (arg.startsWith(QLatin1String("--severity=")))
+            severity = std::clamp(arg.mid(11).toDouble(), 0.1, 10.0);
         else if (arg.startsWith(QLatin1String("--trace="))) return trace(arg.mid(8));
         else {
-            std::fprintf(stderr, "usage: arrival_bench [--seeds=tuning|holdout] [--phases=N]\n");
+            std::fprintf(stderr, "usage: arrival_bench [--seeds=tuning|holdout] [--phases=N] [--severity=X] [--trace=KIND:SEED[:PHASE[:SEVERITY]]]\n");
             return 2;
         }
     }
@@ -142,16 +148,17 @@ int main(int argc, char** argv) {
     // The rules were tuned on the first seeds; the others judge them.
     const unsigned firstSeed = holdout ? 1001 : 1;
     const unsigned seeds = 12;
-    std::printf("simulated trips: %lld kinds x %u seeds (%s, from %u) x %d phases of the 5 s checks\n\n",
+    std::printf("simulated trips: %lld kinds x %u seeds (%s, from %u) x %d phases of the 5 s checks, "
+                "severity %.1f\n\n",
                 static_cast<long long>(SimulatedTrips::kinds().size()), seeds,
-                holdout ? "held out" : "tuning", firstSeed, phases);
+                holdout ? "held out" : "tuning", firstSeed, phases, severity);
     std::printf("%-20s %-14s %5s %7s %5s %6s %5s %9s\n", "kind", "rule", "trips", "on time", "late",
                 "missed", "false", "med lead");
     std::map<int, Tally> totals;
     for (const QString& kind : SimulatedTrips::kinds()) {
         std::vector<SimulatedTrip> trips;
         for (unsigned seed = firstSeed; seed < firstSeed + seeds; ++seed)
-            trips.push_back(SimulatedTrips::make(kind, seed));
+            trips.push_back(SimulatedTrips::make(kind, seed, severity));
         for (int m = 0; m < 3; ++m) {
             Tally t;
             for (const SimulatedTrip& trip : trips) {

@@ -127,7 +127,8 @@ struct Receiver {
 
 class Sky {
 public:
-    explicit Sky(unsigned seed) : rng_(seed) {}
+    Sky(unsigned seed, double harshness) : severity(harshness), rng_(seed) {}
+    const double severity;
     double uniform(double a, double b) { return std::uniform_real_distribution<>(a, b)(rng_); }
     double normal(double sd = 1) { return std::normal_distribution<>(0, sd)(rng_); }
     bool chance(double p) { return uniform(0, 1) < p; }
@@ -150,8 +151,12 @@ struct Frame {
     }
 };
 
-SimulatedTrip observe(const QString& kind, const Truth& truth, const Receiver& rx, double radiusM,
+SimulatedTrip observe(const QString& kind, const Truth& truth, Receiver rx, double radiusM,
                       bool wanted, double refS, Sky& sky) {
+    // A harsher sky: more error, more reflections, more wild fixes.
+    rx.sigmaM *= sky.severity;
+    rx.multipathChance *= sky.severity;
+    rx.outlierChance *= sky.severity;
     SimulatedTrip trip;
     trip.kind = kind;
     trip.radiusM = radiusM;
@@ -421,10 +426,10 @@ QStringList kinds() {
     return names;
 }
 
-SimulatedTrip make(const QString& kind, unsigned seed) {
+SimulatedTrip make(const QString& kind, unsigned seed, double severity) {
     for (const auto& [name, maker] : makers()) {
         if (name != kind) continue;
-        Sky sky(seed * 7919u + unsigned(qHash(kind)));
+        Sky sky(seed * 7919u + unsigned(qHash(kind)), severity);
         return maker(sky);
     }
     return {};

@@ -31,6 +31,8 @@ namespace SimulatedTrips {
 
 QStringList kinds();
 // One trip of `kind`, drawn from `seed`; an unknown kind gives an empty trip.
-SimulatedTrip make(const QString& kind, unsigned seed);
+// `severity` scales the fixes' error and the chance of reflections and wild
+// fixes, to see how the rules bear a sky worse than the models'.
+SimulatedTrip make(const QString& kind, unsigned seed, double severity = 1.0);
 
 }  // namespace SimulatedTrips
