@@ -166,6 +166,10 @@ void ReplayPositionSensor::play() {
         const qint64 phase = (startedAtMs_ + alignBeforeMs_) % period;
         if (phase != 0) startedAtMs_ += period - phase;
     }
+    // A rehearsal plays its fixes by the thousand and says what it found itself.
+    if (!path_.isEmpty())
+        qCInfo(lcTorvel).noquote() << "replay: the first fix at" << startedAtMs_
+                                   << "ms of the clock, speed" << speed_;
     armNext();
 }
 
