@@ -22,6 +22,12 @@ qint64 whole(double value) {
     return std::llround(value);
 }
 
+// As the Check screen counts a distance and the radius rule compares it:
+// whole metres, the fraction dropped.
+qint64 wholeMetres(double metres) {
+    return qint64(std::trunc(metres));
+}
+
 }  // namespace
 
 RehearseTool::RehearseTool(QString dataDirectory) : dataDirectory_(std::move(dataDirectory)) {}
@@ -175,6 +181,6 @@ void RehearseTool::rehearse(const RehearseOptions& options, const Track& track, 
     }
     const RehearsalAlarm& a = *result.alarm;
     out << "alarm at " << whole(a.trackSeconds) << " s: " << arrivalReasonName(a.reason) << ", "
-        << whole(a.distanceM) << " m from the destination, "
+        << wholeMetres(a.distanceM) << " m from the destination, "
         << whole(result.closestTrackSeconds - a.trackSeconds) << " s before the closest approach\n";
 }
