@@ -61,10 +61,12 @@ Result<void> readArrival(ShellOptions& o, const QString& value) {
 Result<void> readReplayPhase(ShellOptions& o, const QString& value) {
     bool ok = false;
     const int ms = value.trimmed().toInt(&ok);
-    const int period = Globals::userPositionUpdateTimer;
-    if (!ok || ms < 1 || ms > period)
+    // Below a whole period: a first fix on a check's own moment would be
+    // weighed by that check, which no rehearsal's first check is.
+    const int longest = Globals::userPositionUpdateTimer - 1;
+    if (!ok || ms < 1 || ms > longest)
         return Error{QStringLiteral("wants a whole number of ms from 1 to %1, got \"%2\"")
-                         .arg(period)
+                         .arg(longest)
                          .arg(value)};
     o.replayPhaseMs = ms;
     return {};
@@ -105,7 +107,7 @@ const QList<Setting>& settings() {
          QStringLiteral("MS"),
          QStringLiteral("TORVEL_REPLAY_PHASE"),
          QStringLiteral("for tests: the trip's 5 s checks fall on whole 5 s of the clock,\n"
-                        "and a replay's first fix MS ms (1 to 5000) before one of them,\n"
+                        "and a replay's first fix MS ms (1 to 4999) before one of them,\n"
                         "as torvel-rehearse --phase=MS rehearses it"),
          readReplayPhase,
          {}},

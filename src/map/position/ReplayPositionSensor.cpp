@@ -168,8 +168,8 @@ void ReplayPositionSensor::play() {
     }
     // A rehearsal plays its fixes by the thousand and says what it found itself.
     if (!path_.isEmpty())
-        qCInfo(lcTorvel).noquote() << "replay: the first fix at" << startedAtMs_
-                                   << "ms of the clock, speed" << speed_;
+        qCInfo(lcTorvel).noquote()
+            << "replay: the first fix at" << startedAtMs_ << "ms of the clock, speed" << speed_;
     armNext();
 }
 
