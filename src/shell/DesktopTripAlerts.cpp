@@ -8,6 +8,8 @@
 #include "shell/ArrivalNotifier.h"
 #include "shell/QtBusConnection.h"
 #include "shell/SleepInhibitor.h"
+#include "stage/Runtime.h"
+#include "stage/Scheduler.h"
 
 namespace {
 // Flatpak and Snap keep logind's system bus out of reach; their portal stands in.
@@ -41,6 +43,10 @@ void DesktopTripAlerts::tripStarted(const QString& destination) {
 }
 
 void DesktopTripAlerts::destinationReached(const QString& destination, const QString& summary) {
+    // On the clock a replay logs its first fix on: the check that rang, told
+    // apart from its neighbours, to set beside a rehearsal.
+    qCInfo(lcTorvel).noquote() << "alerts: arrival at" << Runtime::current().scheduler().now()
+                               << "ms of the clock";
     notifier_->show(summary, destination);
     feedback_->start();
     if (window_) {

@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <functional>
 
+#include "app/Globals.h"
+
 namespace {
 
 using Reader = std::function<Result<void>(ShellOptions&, const QString&)>;
@@ -59,6 +61,20 @@ Result<void> readArrival(ShellOptions& o, const QString& value) {
     return {};
 }
 
+Result<void> readReplayPhase(ShellOptions& o, const QString& value) {
+    bool ok = false;
+    const int ms = value.trimmed().toInt(&ok);
+    // Below a whole period: a first fix on a check's own moment would be
+    // weighed by that check, which no rehearsal's first check is.
+    const int longest = Globals::userPositionUpdateTimer - 1;
+    if (!ok || ms < 1 || ms > longest)
+        return Error{QStringLiteral("wants a whole number of ms from 1 to %1, got \"%2\"")
+                         .arg(longest)
+                         .arg(value)};
+    o.replayPhaseMs = ms;
+    return {};
+}
+
 const QList<Setting>& settings() {
     static const QList<Setting> table = {
         {{QStringLiteral("map-source")},
@@ -98,6 +114,14 @@ const QList<Setting>& settings() {
              "gpsd[:HOST[:PORT]]       a gpsd daemon (localhost:2947 unless given)\n"
              "replay:FILE[,speed=N]    an NMEA or GPX track, N times faster than recorded"),
          [](ShellOptions& o, const QString& v) { return o.services.readPositionSource(v); },
+         {}},
+        {{QStringLiteral("replay-phase")},
+         QStringLiteral("MS"),
+         QStringLiteral("TORVEL_REPLAY_PHASE"),
+         QStringLiteral("for tests: the trip's 5 s checks fall on whole 5 s of the clock,\n"
+                        "and a replay's first fix MS ms (1 to 4999) before one of them,\n"
+                        "as torvel-rehearse --phase=MS rehearses it"),
+         readReplayPhase,
          {}},
         {{QStringLiteral("map-key")},
          QStringLiteral("KEY"),

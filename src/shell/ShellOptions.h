@@ -31,6 +31,9 @@ struct ShellOptions {
     bool fullScreen = false;
     bool demo = false;                 // the stage demonstration instead of Torvel
     bool exitAfterFirstFrame = false;  // start-up timing: print it and quit
+    // Above 0: the checks on the clock's grid and a replay's first fix this
+    // many ms before one (Scheduler::setTimersOnGrid, alignFirstFix).
+    int replayPhaseMs = 0;
 
     // `arguments` as main() receives them, the program's name first. An option
     // given twice takes its last value; "--" ends the options, and Torvel takes

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/AppServices.h"
+#include "app/Globals.h"
 #include "app/Torvel.h"
 #include "app/ui/DialogManager.h"
 #include "app/ui/InterfaceTexts.h"
@@ -29,6 +30,7 @@
 #include "core/DebugLog.h"
 #include "map/geocoding/AddressGeocoder.h"
 #include "map/position/PositionSensor.h"
+#include "map/position/ReplayPositionSensor.h"
 #include "map/services/MapServiceFactory.h"
 #include "map/services/MapServiceSettings.h"
 #include "map/tiles/TileSource.h"
@@ -158,7 +160,19 @@ int main(int argc, char** argv) {
     services.mapKey = mapSettings.mapKey;
     services.makeTileSource = [&factory] { return factory.makeTileSource(); };
     services.makeGeocoder = [&factory] { return factory.makeGeocoder(); };
-    services.makePositionSensor = [&factory] { return factory.makePositionSensor(); };
+    services.makePositionSensor = [&factory, &options] {
+        std::unique_ptr<PositionSensor> sensor = factory.makePositionSensor();
+        if (auto* replay = dynamic_cast<ReplayPositionSensor*>(sensor.get());
+            replay && options.replayPhaseMs > 0)
+            replay->alignFirstFix(Globals::userPositionUpdateTimer, options.replayPhaseMs);
+        return sensor;
+    };
+    if (options.replayPhaseMs > 0) {
+        runtime.scheduler().setTimersOnGrid(true);
+        qCInfo(lcTorvel).noquote()
+            << "replay phase: checks on whole" << Globals::userPositionUpdateTimer
+            << "ms of the clock, a replay's first fix" << options.replayPhaseMs << "ms before one";
+    }
     services.tripAlerts = DesktopTripAlerts::forWindow(window);
     services.arrivalRule = options.arrival;
     qCInfo(lcTorvel).noquote() << "arrival rule:" << arrivalRuleName(options.arrival);

@@ -5,9 +5,15 @@ qint64 Scheduler::now() const {
     return now_;
 }
 
-Scheduler::TaskId Scheduler::schedule(qint64 delayMs, std::function<void()> task, quint64 order) {
+Scheduler::TaskId Scheduler::schedule(qint64 delayMs, std::function<void()> task, quint64 order,
+                                      Lane lane) {
+    return scheduleAt(now() + std::max<qint64>(0, delayMs), std::move(task), order, lane);
+}
+
+Scheduler::TaskId Scheduler::scheduleAt(qint64 dueMs, std::function<void()> task, quint64 order,
+                                        Lane lane) {
     const TaskId id = nextId_++;
-    const Key key{now() + std::max<qint64>(0, delayMs), order ? order : id, id};
+    const Key key{std::max(dueMs, now()), lane, order ? order : id, id};
     tasks_.emplace(key, std::move(task));
     keyById_.emplace(id, key);
     changed();

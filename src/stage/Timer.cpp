@@ -12,7 +12,8 @@ Timer::~Timer() {
 void Timer::start() {
     if (running()) return;
     order_ = scheduler_.nextOrder();
-    nextAt_ = scheduler_.now() + periodMs_;
+    const qint64 now = scheduler_.now();
+    nextAt_ = scheduler_.timersOnGrid() ? (now / periodMs_ + 1) * periodMs_ : now + periodMs_;
     arm();
 }
 
@@ -27,8 +28,8 @@ void Timer::reset() {
 }
 
 void Timer::arm() {
-    task_ = scheduler_.schedule(
-        nextAt_ - scheduler_.now(),
+    task_ = scheduler_.scheduleAt(
+        nextAt_,
         [this] {
             task_ = 0;
             ++count_;

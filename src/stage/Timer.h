@@ -1,7 +1,9 @@
 #pragma once
 // A repeating timer with a fixed period on the Scheduler's clock. Ticks fall at
-// whole periods after start(), without drift; the tick count runs on across a
-// stop() and start() until reset(), which also stops the timer.
+// whole periods after start() (or on whole multiples of the period of the
+// clock, when the Scheduler puts timers on its grid), without drift; the tick
+// count runs on across a stop() and start() until reset(), which also stops
+// the timer.
 #include <functional>
 
 #include "stage/Scheduler.h"

@@ -51,19 +51,18 @@ RehearsalResult run(const QList<TrackFix>& fixes, const RehearsalSetup& setup) {
     Scheduler scheduler;
     TripEngine engine(setup.rule, speed);
     engine.setLeadSeconds(setup.leadSeconds);
-    // The check timer starts at 0; the first fix comes firstCheckMs before its first tick.
     const qint64 checkMs = std::max<qint64>(1, setup.checkMs);
-    const qint64 firstFixAt = checkMs - std::clamp<qint64>(setup.firstCheckMs, 1, checkMs);
-    const QList<qint64> offsets = ReplayPositionSensor::schedule(fixes, speed);
-    qsizetype delivered = 0;
-    for (qsizetype i = 0; i < fixes.size(); ++i) {
-        const TrackFix fix = fixes[i];
-        scheduler.schedule(firstFixAt + offsets[i], [&engine, &scheduler, &delivered, fix] {
-            engine.report({GeoPoint(fix.latitude, fix.longitude), fix.accuracyM, fix.speedMps},
-                          scheduler.now());
-            ++delivered;
-        });
-    }
+    const qint64 firstCheckMs = std::clamp<qint64>(setup.firstCheckMs, 1, checkMs);
+    // The program's own replay: its schedule, its fixes ahead of a check due
+    // at the same moment, and its first fix firstCheckMs before a tick of the
+    // check timer that starts at 0.
+    ReplayPositionSensor sensor(fixes, speed);
+    sensor.setScheduler(scheduler);
+    sensor.alignFirstFix(int(checkMs), int(firstCheckMs));
+    sensor.onReport = [&engine, &scheduler](const PositionReport& report) {
+        engine.report(report, scheduler.now());
+    };
+    const qint64 firstFixAt = checkMs - firstCheckMs;
     Timer checks(scheduler, int(checkMs));
     checks.onTick = [&] {
         const TripVerdict verdict = engine.check(scheduler.now(), setup.destination, setup.radiusM);
@@ -75,9 +74,11 @@ RehearsalResult run(const QList<TrackFix>& fixes, const RehearsalSetup& setup) {
                            verdict.distanceM, verdict.position.value_or(setup.destination)};
     };
     checks.start();
+    sensor.start();
     // Once the estimate has stopped growing, a check without a new report
     // answers what the one before did: a gap of hours or years in a track is
     // skipped in one step, on the checks' own phase.
+    const QList<qint64> offsets = ReplayPositionSensor::schedule(fixes, speed);
     const qint64 settledMs =
         std::llround(double(TripEngine::kMaxSignalLostMs + TripEngine::kMaxEstimateMs) / speed) +
         checkMs;
@@ -85,9 +86,12 @@ RehearsalResult run(const QList<TrackFix>& fixes, const RehearsalSetup& setup) {
     const qint64 end = firstFixAt + offsets.back() + settledMs + checkMs;
     while (checks.running() && scheduler.now() < end) {
         scheduler.advance(checkMs);
-        if (!checks.running() || delivered == 0 || delivered >= fixes.size()) continue;
-        const qint64 lastAt = firstFixAt + offsets[delivered - 1];
-        const qint64 nextAt = firstFixAt + offsets[delivered];
+        if (!checks.running()) continue;
+        const auto next =
+            std::upper_bound(offsets.cbegin(), offsets.cend(), scheduler.now() - firstFixAt);
+        if (next == offsets.cbegin() || next == offsets.cend()) continue;
+        const qint64 lastAt = firstFixAt + *(next - 1);
+        const qint64 nextAt = firstFixAt + *next;
         const qint64 periods = (nextAt - scheduler.now()) / checkMs - 1;
         if (scheduler.now() - lastAt < settledMs || periods < 1) continue;
         checks.stop();
@@ -95,6 +99,24 @@ RehearsalResult run(const QList<TrackFix>& fixes, const RehearsalSetup& setup) {
         checks.start();
     }
     return result;
+}
+
+PhaseSummary runPhases(const QList<TrackFix>& fixes, RehearsalSetup setup, int phases) {
+    PhaseSummary summary;
+    summary.phases = std::max(1, phases);
+    const qint64 checkMs = std::max<qint64>(1, setup.checkMs);
+    for (int k = 0; k < summary.phases; ++k) {
+        // A check at the first fix's own moment is the one a whole period later.
+        const qint64 offset = qint64(k) * checkMs / summary.phases;
+        setup.firstCheckMs = offset > 0 ? offset : checkMs;
+        const RehearsalResult r = run(fixes, setup);
+        if (!r.alarm) continue;
+        const double at = r.alarm->trackSeconds;
+        summary.earliestSeconds = summary.rings ? std::min(summary.earliestSeconds, at) : at;
+        summary.latestSeconds = summary.rings ? std::max(summary.latestSeconds, at) : at;
+        ++summary.rings;
+    }
+    return summary;
 }
 
 }  // namespace TripRehearsal

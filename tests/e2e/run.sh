@@ -11,6 +11,9 @@
 #            fix falls inside: rung by crossing under the default rule, as
 #            torvel-rehearse predicts, and not under --arrival=strict
 #            (tests/e2e/crossing.sh)
+#   agree    the real program and torvel-rehearse on the same tracks, at the
+#            same phases of the checks (--replay-phase, --phase): the same
+#            check, rule and distance (tests/e2e/rehearsal.sh)
 #   online   the same trip with the tiles and the geocoder served by nginx on
 #            loopback and the position from gpsd fed by gpsfake.
 #   desktop-ok, desktop-abort, desktop-kill
@@ -22,7 +25,8 @@
 #
 # Screenshots and the logs go to build/e2e/. Ends with "N passed, M failed" and
 # exits non-zero on any failure. Environment: TORVEL_BUILD (default
-# build/release), TORVEL_E2E_SECONDS (limit of the whole run, default 540).
+# build/release), TORVEL_E2E_SECONDS (limit of the whole run, default 720),
+# TORVEL_E2E_DISPLAYS (the X display numbers to try, default 90 to 99).
 set -uo pipefail
 
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -36,7 +40,7 @@ DESTINATION="Firenze Santa Maria Novella"
 
 # One limit over everything, so that a hung window or daemon cannot hold up CI.
 if [ -z "${TORVEL_E2E_LIMITED:-}" ]; then
-  TORVEL_E2E_LIMITED=1 exec timeout --kill-after=20 "${TORVEL_E2E_SECONDS:-540}" bash "$0" "$@"
+  TORVEL_E2E_LIMITED=1 exec timeout --kill-after=20 "${TORVEL_E2E_SECONDS:-720}" bash "$0" "$@"
 fi
 
 # shellcheck source=tests/e2e/lib.sh
@@ -45,6 +49,8 @@ source "$HERE/lib.sh"
 source "$HERE/desktop.sh"
 # shellcheck source=tests/e2e/crossing.sh
 source "$HERE/crossing.sh"
+# shellcheck source=tests/e2e/rehearsal.sh
+source "$HERE/rehearsal.sh"
 SCENARIO=setup
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/torvel-e2e.XXXXXX")
@@ -71,6 +77,7 @@ export QT_QPA_PLATFORM=xcb LANG=C.UTF-8 LC_ALL=C.UTF-8
 unset WAYLAND_DISPLAY http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY
 unset TORVEL_MAP_SOURCE TORVEL_GEOCODER TORVEL_POSITION_SOURCE TORVEL_MAP_KEY TORVEL_ARCH
 unset TORVEL_LOG_FILE TORVEL_DATABASE_DIR TORVEL_WINDOW_SIZE TORVEL_ARRIVAL TORVEL_DATA_DIR
+unset TORVEL_REPLAY_PHASE
 # Never the machine's own buses: scenarios that want a bus start their own.
 export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$WORK/no-system-bus
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$WORK/no-session-bus
@@ -90,7 +97,7 @@ check "the release build holds the program and the demonstration ride" test -x "
 display_up() { xdpyinfo -display "$1" >/dev/null 2>&1; }
 start_display() {
   local d
-  for d in 90 91 92 93 94 95 96 97 98 99; do
+  for d in ${TORVEL_E2E_DISPLAYS:-90 91 92 93 94 95 96 97 98 99}; do
     [ -e "/tmp/.X$d-lock" ] || [ -e "/tmp/.X11-unix/X$d" ] && continue
     # -noreset: a server that resets when its last client leaves refuses the
     # next one for a moment, and Qt aborts when it cannot connect.
@@ -267,12 +274,13 @@ online_trip() {
 
 # Every scenario by default; "run.sh online crossing" runs those.
 scenarios=("$@")
-((${#scenarios[@]})) || scenarios=(offline crossing crossing-strict online desktop-ok desktop-abort desktop-kill wayland-headless wayland-trip)
+((${#scenarios[@]})) || scenarios=(offline crossing crossing-strict agree online desktop-ok desktop-abort desktop-kill wayland-headless wayland-trip)
 for name in "${scenarios[@]}"; do
   case $name in
     offline) run_scenario offline offline_trip ;;
     crossing) run_scenario crossing crossing_trip ;;
     crossing-strict) run_scenario crossing-strict crossing_strict_trip ;;
+    agree) run_scenario agree agree_trip ;;
     online) run_scenario online online_trip ;;
     desktop-ok) run_scenario desktop-ok desktop_ok_trip ;;
     desktop-abort) run_scenario desktop-abort desktop_abort_trip ;;

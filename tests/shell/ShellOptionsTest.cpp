@@ -179,6 +179,23 @@ TEST(ShellOptions, CommandLineThenEnvironmentOrAnErrorNamingTheOption) {
              EXPECT_EQ(o.services.stopFeeds, QStringList({QStringLiteral("/c.zip")}));
          }},
         {"an empty stop feed", {"--stops="}, {}, {}, "--stops:"},
+        {"a replay phase",
+         {"--replay-phase=1250"},
+         {},
+         [](const O& o) { EXPECT_EQ(o.replayPhaseMs, 1250); }},
+        {"no replay phase unless asked", {}, {}, [](const O& o) { EXPECT_EQ(o.replayPhaseMs, 0); }},
+        {"a replay phase in the environment",
+         {},
+         {{"TORVEL_REPLAY_PHASE", "4999"}},
+         [](const O& o) { EXPECT_EQ(o.replayPhaseMs, 4999); }},
+        {"a replay phase of a whole period", {"--replay-phase=5000"}, {}, {}, "from 1 to 4999"},
+        {"a replay phase of nothing", {"--replay-phase=0"}, {}, {}, "--replay-phase:"},
+        {"a replay phase not whole", {"--replay-phase=2.5"}, {}, {}, "--replay-phase:"},
+        {"a replay speed beyond the range",
+         {"--position-source=replay:/t.gpx,speed=5000"},
+         {},
+         {},
+         "--position-source: the replay speed must be a number from 0.01 to 1000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -230,7 +247,9 @@ TEST(ShellOptions, HelpListsEverySettingItsVariableAndItsValues) {
                              "system",
                              "gpsd",
                              "replay:",
-                             "speed="})
+                             "speed=",
+                             "--replay-phase=",
+                             "TORVEL_REPLAY_PHASE"})
         EXPECT_TRUE(help.contains(QLatin1String(word))) << word;
 }
 

@@ -71,3 +71,45 @@ TEST_F(StageTest, WithATimeSourceWorkStartedAfterAnIdleSpellIsTimedFromThePresen
     EXPECT_EQ(t.currentCount(), 4);
     scheduler().setTimeSource({});
 }
+
+// A replay arms each fix after the one before, long after the check timer
+// started: were ties ordered by scheduling alone, the check would run first.
+TEST_F(StageTest, AReportDueWithATickRunsBeforeItAndOtherWorkAfter) {
+    Timer checks(scheduler(), 5000);
+    QStringList trace;
+    checks.onTick = [&] { trace << "check"; };
+    checks.start();
+    scheduler().scheduleAt(5000, [&] { trace << "other"; });
+    scheduler().scheduleAt(
+        5000, [&] { trace << "report"; }, 0, Scheduler::Lane::Report);
+    scheduler().advance(5000);
+    EXPECT_EQ(trace.join(' '), "report check other");
+}
+
+// The real clock can move between two readings; a tick computed from one
+// reading and armed from another would come a millisecond late, each time.
+TEST_F(StageTest, OnAClockThatMovesAtEveryReadingTicksKeepTheirPeriod) {
+    qint64 real = 1000;
+    scheduler().setTimeSource([&] { return real++; });
+    Timer t(scheduler(), 5000);
+    t.start();
+    const qint64 first = scheduler().nextDue().value_or(-1);
+    for (int k = 1; k <= 3; ++k) {
+        real = first + (k - 1) * 5000;
+        scheduler().advanceTo(real);
+        EXPECT_EQ(scheduler().nextDue(), first + k * 5000) << "after tick " << k;
+    }
+    EXPECT_EQ(t.currentCount(), 3);
+    scheduler().setTimeSource({});
+}
+
+TEST_F(StageTest, OnTheGridTimersTickOnWholePeriodsOfTheClock) {
+    scheduler().advance(7321);
+    scheduler().setTimersOnGrid(true);
+    Timer checks(scheduler(), 5000);
+    checks.start();
+    EXPECT_EQ(scheduler().nextDue(), 10000);
+    scheduler().advanceTo(10000);
+    EXPECT_EQ(checks.currentCount(), 1);
+    EXPECT_EQ(scheduler().nextDue(), 15000);
+}

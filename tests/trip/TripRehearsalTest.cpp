@@ -136,4 +136,28 @@ TEST(TripRehearsalGapTest, AGapOfYearsIsCrossedAndTheFixesAfterItCount) {
     }
 }
 
+// A fix inside the circle due on the very millisecond of a check: the check
+// weighs it and rings then, as the program's check does, not 5 s later.
+TEST(TripRehearsalTest, AFixDueWithACheckIsWeighedByThatCheck) {
+    const GeoPoint to(43.8, 11.1);
+    const auto fix = [](double lon, qint64 timeMs) {
+        return TrackFix{.latitude = 43.8,
+                        .longitude = lon,
+                        .timeMs = timeMs,
+                        .accuracyM = 5.0,
+                        .speedMps = 10.0};
+    };
+    const qint64 t0 = 1714557600000;
+    // A bus at about 13 m/s with a fix a minute, the second one 40 m out.
+    const QList<TrackFix> fixes{fix(11.09, t0), fix(11.0995, t0 + 60000),
+                                fix(11.1005, t0 + 120000)};
+    for (const ArrivalRule rule : {ArrivalRule::Strict, ArrivalRule::Full}) {
+        SCOPED_TRACE(arrivalRuleName(rule).toStdString());
+        const RehearsalResult r = rehearse(fixes, to, 50, rule, 1.0, 5000);
+        ASSERT_TRUE(r.alarm.has_value());
+        EXPECT_EQ(r.alarm->trackSeconds, 60.0);
+        EXPECT_EQ(r.alarm->reason, ArrivalReason::Radius);
+    }
+}
+
 }  // namespace

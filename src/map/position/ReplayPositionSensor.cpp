@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <cmath>
 
 #include "core/DebugLog.h"
@@ -31,6 +32,40 @@ ReplayPositionSensor::~ReplayPositionSensor() {
     // A load still running finishes on its worker and is dropped with the
     // watcher; only the scheduler still holds something of ours.
     if (task_) scheduler().cancel(task_);
+}
+
+Result<double> ReplayPositionSensor::readSpeedFactor(const QString& text) {
+    bool ok = false;
+    const double speed = text.trimmed().toDouble(&ok);
+    if (ok && std::isfinite(speed) && speed >= kMinSpeedFactor && speed <= kMaxSpeedFactor)
+        return speed;
+    return Result<double>::failure(
+        QStringLiteral("the replay speed must be a number from %1 to %2, got \"%3\"")
+            .arg(kMinSpeedFactor)
+            .arg(kMaxSpeedFactor)
+            .arg(text));
+}
+
+ReplayPositionSensor::Repairs ReplayPositionSensor::repairs(const QList<TrackFix>& fixes) {
+    Repairs r;
+    for (qsizetype i = 1; i < fixes.size(); ++i) {
+        const qint64 prev = fixes[i - 1].timeMs;
+        const qint64 cur = fixes[i].timeMs;
+        if (prev == TrackFix::kNoTime || cur == TrackFix::kNoTime)
+            ++r.missing;
+        else if (cur == prev)
+            ++r.repeated;
+        else if (cur < prev)
+            ++r.backwards;
+        else if (cur - prev > kDayMs)
+            ++r.leaps;
+    }
+    return r;
+}
+
+void ReplayPositionSensor::alignFirstFix(int periodMs, int beforeMs) {
+    alignPeriodMs_ = std::max(0, periodMs);
+    alignBeforeMs_ = std::clamp(beforeMs, 1, std::max(1, alignPeriodMs_));
 }
 
 QList<qint64> ReplayPositionSensor::schedule(const QList<TrackFix>& fixes, double speedFactor) {
@@ -125,6 +160,16 @@ void ReplayPositionSensor::play() {
     next_ = 0;
     playing_ = true;
     startedAtMs_ = scheduler().now();
+    if (alignPeriodMs_ > 0) {
+        // The first moment from now that lies alignBeforeMs_ before a whole period.
+        const qint64 period = alignPeriodMs_;
+        const qint64 phase = (startedAtMs_ + alignBeforeMs_) % period;
+        if (phase != 0) startedAtMs_ += period - phase;
+    }
+    // A rehearsal plays its fixes by the thousand and says what it found itself.
+    if (!path_.isEmpty())
+        qCInfo(lcTorvel).noquote()
+            << "replay: the first fix at" << startedAtMs_ << "ms of the clock, speed" << speed_;
     armNext();
 }
 
@@ -142,6 +187,7 @@ void ReplayPositionSensor::deliverDue() {
 
 void ReplayPositionSensor::armNext() {
     if (next_ >= fixes_.size()) return;
-    const qint64 wait = startedAtMs_ + offsets_[next_] - scheduler().now();
-    task_ = scheduler().schedule(wait, [this] { deliverDue(); });
+    // In the report lane: a check due at the same moment weighs this fix.
+    task_ = scheduler().scheduleAt(
+        startedAtMs_ + offsets_[next_], [this] { deliverDue(); }, 0, Scheduler::Lane::Report);
 }

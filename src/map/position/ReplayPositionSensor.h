@@ -25,6 +25,25 @@ public:
     // reading it would cost the phone hundreds of megabytes.
     static constexpr qint64 kMaxTrackBytes = 64LL * 1024 * 1024;
 
+    // The speed factors a replay accepts, wherever it is asked for: from a
+    // hundredth of the recorded pace (a minute of track is over an hour and a
+    // half) to a thousand times (a day of track in under a minute and a half),
+    // beyond which the 5 s checks and the clock's milliseconds say nothing.
+    static constexpr double kMinSpeedFactor = 0.01;
+    static constexpr double kMaxSpeedFactor = 1000.0;
+    // `text` as a speed factor in that range, or an Error that names the range.
+    static Result<double> readSpeedFactor(const QString& text);
+
+    // How many fixes schedule() has to time by itself, and why.
+    struct Repairs {
+        int missing = 0;    // this fix or the one before it has no time
+        int repeated = 0;   // the same time as the one before
+        int backwards = 0;  // earlier than the one before
+        int leaps = 0;      // more than a day after the one before
+        int total() const { return missing + repeated + backwards + leaps; }
+    };
+    static Repairs repairs(const QList<TrackFix>& fixes);
+
     // Reads the file after start(); an unreadable, oversized or empty track
     // is logged and the sensor never reports.
     ReplayPositionSensor(const QString& path, double speedFactor, QObject* parent = nullptr);
@@ -39,6 +58,13 @@ public:
     double speedFactor() const { return speed_; }
     // The track is read and its reports are on the scheduler (or all made).
     bool isPlaying() const { return playing_; }
+
+    // Plays the first fix `beforeMs` (in (0, periodMs]) before a whole
+    // multiple of `periodMs` of the scheduler's clock, the first one the track
+    // can reach once read, instead of at once: with the trip's checks on that
+    // grid (Scheduler::setTimersOnGrid), the phase of the checks against the
+    // track is known, as in a rehearsal. Call before start().
+    void alignFirstFix(int periodMs, int beforeMs);
 
     // Milliseconds after the track is ready at which each fix is reported:
     // the track time since the first fix over the speed factor. A fix without
@@ -69,6 +95,8 @@ private:
     bool started_ = false;
     bool playing_ = false;
     qint64 startedAtMs_ = 0;
+    int alignPeriodMs_ = 0;
+    int alignBeforeMs_ = 0;
     Scheduler::TaskId task_ = 0;
     QFutureWatcher<Result<Track>>* loader_ = nullptr;
 };

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <optional>
 
+#include "map/position/ReplayPositionSensor.h"
+
 namespace {
 
 bool isWebUrl(const QString& text) {
@@ -108,11 +110,9 @@ Result<void> parseReplay(MapServiceSettings& s, const QString& rest) {
     static const QRegularExpression speedSuffix(QStringLiteral(",speed=([^,]*)$"),
                                                 QRegularExpression::CaseInsensitiveOption);
     if (const auto m = speedSuffix.match(rest); m.hasMatch()) {
-        bool ok = false;
-        speed = m.captured(1).toDouble(&ok);
-        if (!ok || !std::isfinite(speed) || speed <= 0) {
-            return Error{QStringLiteral("the replay speed must be a positive number")};
-        }
+        const Result<double> factor = ReplayPositionSensor::readSpeedFactor(m.captured(1));
+        if (!factor) return Error{factor.error()};
+        speed = *factor;
         file = rest.left(m.capturedStart());
     }
     if (file.isEmpty()) {

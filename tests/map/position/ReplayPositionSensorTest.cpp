@@ -13,6 +13,7 @@
 #include "map/position/NmeaReader.h"
 #include "map/position/ReplayPositionSensor.h"
 #include "map/support/EventLoopWait.h"
+#include "stage/Timer.h"
 #include "support/LogCapture.h"
 #include "support/TestFiles.h"
 
@@ -131,6 +132,84 @@ TEST(ReplayDriver, CatchesUpInOrderWhenWokenLate) {
     sensor.start();
     scheduler.advance(10000);
     EXPECT_EQ(order.size(), 4);
+}
+
+// The program's own path: the replay and the check timer on one clock. A fix
+// due on the very millisecond of a check is in before that check reads it,
+// though the replay armed it long after the timer started.
+TEST(ReplayDriver, AFixDueWithACheckIsInBeforeTheCheck) {
+    Scheduler scheduler;
+    Timer checks(scheduler, 5000);
+    checks.start();
+    ReplayPositionSensor sensor(fixesAt({0, 1000, 5000, 9000}), 1.0);
+    sensor.setScheduler(scheduler);
+    int reported = 0;
+    sensor.onReport = [&](const PositionReport&) { ++reported; };
+    QList<int> seenAtChecks;
+    checks.onTick = [&] { seenAtChecks << reported; };
+    sensor.start();
+    scheduler.advance(10000);
+    EXPECT_EQ(seenAtChecks, (QList<int>{3, 4}));
+}
+
+// With the checks on the clock's grid, an aligned replay's first fix comes the
+// asked time before a check, wherever the clock stood when the track was read.
+TEST(ReplayDriver, AnAlignedReplayPlaysItsFirstFixAKnownTimeBeforeACheck) {
+    for (int before : {1, 1250, 4999}) {
+        for (qint64 readAt : {0, 7321, 9999, 10000}) {
+            SCOPED_TRACE(testing::Message() << before << " ms before, read at " << readAt);
+            Scheduler scheduler;
+            scheduler.advance(readAt);
+            scheduler.setTimersOnGrid(true);
+            Timer checks(scheduler, 5000);
+            checks.start();
+            ReplayPositionSensor sensor(fixesAt({0, 100000}), 1.0);
+            sensor.setScheduler(scheduler);
+            sensor.alignFirstFix(5000, before);
+            qint64 firstFixAt = -1, firstCheckAfter = -1;
+            sensor.onReport = [&](const PositionReport&) {
+                if (firstFixAt < 0) firstFixAt = scheduler.now();
+            };
+            checks.onTick = [&] {
+                if (firstFixAt >= 0 && firstCheckAfter < 0) firstCheckAfter = scheduler.now();
+            };
+            sensor.start();
+            scheduler.advance(20000);
+            ASSERT_GE(firstFixAt, readAt);
+            EXPECT_LT(firstFixAt, readAt + 5000);
+            EXPECT_EQ(firstCheckAfter - firstFixAt, before);
+        }
+    }
+}
+
+TEST(ReplaySchedule, CountsTheTimesItHadToRewriteByKind) {
+    const qint64 t0 = 1714557600000;
+    const qint64 none = TrackFix::kNoTime;
+    const ReplayPositionSensor::Repairs r = ReplayPositionSensor::repairs(
+        fixesAt({t0, t0 + 1000, t0 + 1000, t0 + 500, none, t0 + 3000, t0 + 3000 + kDayMs + 1}));
+    EXPECT_EQ(r.repeated, 1);
+    EXPECT_EQ(r.backwards, 1);
+    EXPECT_EQ(r.missing, 2);
+    EXPECT_EQ(r.leaps, 1);
+    EXPECT_EQ(r.total(), 5);
+    EXPECT_EQ(ReplayPositionSensor::repairs(fixesAt({t0, t0 + 1000, t0 + kDayMs})).total(), 0);
+}
+
+TEST(ReplaySchedule, OneRangeOfSpeedFactors) {
+    const struct {
+        const char* text;
+        bool ok;
+    } cases[] = {{"0.01", true},    {"1", true},      {"1000", true},    {"0.0099", false},
+                 {"1000.5", false}, {"0", false},     {"-2", false},     {"nan", false},
+                 {"inf", false},    {"1e308", false}, {"1e-300", false}, {"fast", false}};
+    for (const auto& c : cases) {
+        const Result<double> speed =
+            ReplayPositionSensor::readSpeedFactor(QString::fromUtf8(c.text));
+        EXPECT_EQ(speed.ok(), c.ok) << c.text;
+        if (!c.ok) {
+            EXPECT_TRUE(speed.error().contains(QStringLiteral("from 0.01 to 1000"))) << c.text;
+        }
+    }
 }
 
 // A track that comes down a pipe stands for any read that takes its time (a
