@@ -130,6 +130,8 @@ TripVerdict TripEngine::check(qint64 nowMs, const GeoPoint& destination, double 
         resetApproach(destination);
     }
     crossingAt_.reset();
+    if (lastCheckMs_) checkPeriodS_ = std::max(0.0, double(nowMs - *lastCheckMs_) * scale_ / 1000.0);
+    lastCheckMs_ = nowMs;
     if (rule_ == ArrivalRule::Full)
         for (const Pending& p : pending_)
             for (const FixTrust::Accepted& a :
@@ -253,7 +255,9 @@ bool TripEngine::leadRings(qint64 nowMs, double radiusM, TripVerdict& verdict) c
     if (!toCircle) return false;
     const double since = double(nowMs - trusted_->atMs) * scale_ / 1000.0;
     const double eta = *toCircle - since;
-    if (eta > leadSeconds_) return false;
+    // Half a check early at most: the next check would be further past the
+    // lead's moment than this one is before it.
+    if (eta - checkPeriodS_ / 2 > leadSeconds_) return false;
     qCInfo(lcTorvel).noquote() << "trip: lead: approaching at" << perSecond(m.approachMps)
                                << "from" << metres(verdict.distanceM)
                                << QStringLiteral("; the course enters the circle in %1 s, within "

@@ -118,6 +118,10 @@ private:
     int leadSeconds_ = kDefaultLeadSeconds;
     qint64 requestedIntervalMs_ = 0;
     std::optional<qint64> firstReportMs_;
+    // Track seconds between the last two checks: the lead rings at the check
+    // nearest its moment, not at the first one after it.
+    std::optional<qint64> lastCheckMs_;
+    double checkPeriodS_ = 0;
 
     std::vector<Pending> pending_;
     std::optional<Pending> latest_;

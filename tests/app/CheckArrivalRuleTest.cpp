@@ -212,10 +212,11 @@ TEST_F(CheckUntrustedFixTest, ATrainThatReallyComesInRingsALeadAhead) {
     ASSERT_TRUE(check().isDestinationReached());
     EXPECT_TRUE(log.contains(QStringLiteral("by lead")));
     EXPECT_TRUE(log.contains(QStringLiteral("trip: lead: approaching at")));
-    // Rung with the circle 55 to 60 s ahead: 1650 to 1800 m short of it.
+    // Rung at the check nearest the lead's moment: the circle 57.5 to 62.5 s
+    // ahead, some 1725 to 1875 m short of it (a fix's travel either way).
     const int atCheck = check().lastVerdict().distanceM;
-    EXPECT_GE(atCheck, 500 + 30 * 55 - 30);
-    EXPECT_LE(atCheck, 500 + 30 * 60 + 30);
+    EXPECT_GE(atCheck, 500 + 30 * 57.5 - 30);
+    EXPECT_LE(atCheck, 500 + 30 * 62.5 + 30);
 }
 
 TEST_F(CheckArrivalRuleTest, TheStrictRuleShowsNoBanner) {

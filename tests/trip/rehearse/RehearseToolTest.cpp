@@ -54,7 +54,7 @@ TEST(RehearseToolTest, TheBundledRideToPratoRingsAndEndsWithTheAlarmLine) {
             QRegularExpression(QStringLiteral("^closest approach: \\d+ m at \\d+ s$"))))
             << r.out[2].toStdString();
         EXPECT_TRUE(r.out[3].contains(QRegularExpression(QStringLiteral(
-            "^alarm at \\d+ s: (radius|crossing|passed|estimate), \\d+ m from the destination, "
+            "^alarm at \\d+ s: (radius|crossing|passed|estimate|lead), \\d+ m from the destination, "
             "-?\\d+ s before the closest approach$"))))
             << r.out[3].toStdString();
     }
