@@ -53,9 +53,9 @@ double median(std::vector<double> v) {
 
 void printRow(const char* kind, const char* mode, const Tally& t) {
     auto c = [&](ArrivalScore s) { return t.count.count(s) ? t.count.at(s) : 0; };
-    std::printf("%-20s %-14s %5d %7d %5d %6d %5d %7.0f s\n", kind, mode, t.trips, c(ArrivalScore::OnTime),
-                c(ArrivalScore::Late), c(ArrivalScore::Missed), c(ArrivalScore::False),
-                median(t.leads));
+    std::printf("%-20s %-14s %5d %7d %5d %6d %5d %7.0f s\n", kind, mode, t.trips,
+                c(ArrivalScore::OnTime), c(ArrivalScore::Late), c(ArrivalScore::Missed),
+                c(ArrivalScore::False), median(t.leads));
 }
 
 void pratoAtThirty() {
@@ -130,14 +130,20 @@ int main(int argc, char** argv) {
     double severity = 1.0;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (arg == QLatin1String("--seeds=holdout")) holdout = true;
-        else if (arg == QLatin1String("--seeds=tuning")) holdout = false;
-        else if (arg.startsWith(QLatin1String("--phases="))) phases = std::max(1, arg.mid(9).toInt());
+        if (arg == QLatin1String("--seeds=holdout"))
+            holdout = true;
+        else if (arg == QLatin1String("--seeds=tuning"))
+            holdout = false;
+        else if (arg.startsWith(QLatin1String("--phases=")))
+            phases = std::max(1, arg.mid(9).toInt());
         else if (arg.startsWith(QLatin1String("--severity=")))
             severity = std::clamp(arg.mid(11).toDouble(), 0.1, 10.0);
-        else if (arg.startsWith(QLatin1String("--trace="))) return trace(arg.mid(8));
+        else if (arg.startsWith(QLatin1String("--trace=")))
+            return trace(arg.mid(8));
         else {
-            std::fprintf(stderr, "usage: arrival_bench [--seeds=tuning|holdout] [--phases=N] [--severity=X] [--trace=KIND:SEED[:PHASE[:SEVERITY]]]\n");
+            std::fprintf(stderr,
+                         "usage: arrival_bench [--seeds=tuning|holdout] [--phases=N] "
+                         "[--severity=X] [--trace=KIND:SEED[:PHASE[:SEVERITY]]]\n");
             return 2;
         }
     }
@@ -148,10 +154,11 @@ int main(int argc, char** argv) {
     // The rules were tuned on the first seeds; the others judge them.
     const unsigned firstSeed = holdout ? 1001 : 1;
     const unsigned seeds = 12;
-    std::printf("simulated trips: %lld kinds x %u seeds (%s, from %u) x %d phases of the 5 s checks, "
-                "severity %.1f\n\n",
-                static_cast<long long>(SimulatedTrips::kinds().size()), seeds,
-                holdout ? "held out" : "tuning", firstSeed, phases, severity);
+    std::printf(
+        "simulated trips: %lld kinds x %u seeds (%s, from %u) x %d phases of the 5 s checks, "
+        "severity %.1f\n\n",
+        static_cast<long long>(SimulatedTrips::kinds().size()), seeds,
+        holdout ? "held out" : "tuning", firstSeed, phases, severity);
     std::printf("%-20s %-14s %5s %7s %5s %6s %5s %9s\n", "kind", "rule", "trips", "on time", "late",
                 "missed", "false", "med lead");
     std::map<int, Tally> totals;
@@ -189,9 +196,10 @@ int main(int argc, char** argv) {
     for (int m = 0; m < 3; ++m) {
         Tally& t = totals[m];
         auto c = [&](ArrivalScore s) { return t.count[s]; };
-        std::printf("%-14s %6d %7d %4d %3.0f%% %5d %6d %3d %3.1f%% %7.0f s\n", kModes[m].name, t.trips,
-                    t.wanted, c(ArrivalScore::OnTime), 100.0 * c(ArrivalScore::OnTime) / std::max(1, t.wanted),
-                    c(ArrivalScore::Late), c(ArrivalScore::Missed), c(ArrivalScore::False),
+        std::printf("%-14s %6d %7d %4d %3.0f%% %5d %6d %3d %3.1f%% %7.0f s\n", kModes[m].name,
+                    t.trips, t.wanted, c(ArrivalScore::OnTime),
+                    100.0 * c(ArrivalScore::OnTime) / std::max(1, t.wanted), c(ArrivalScore::Late),
+                    c(ArrivalScore::Missed), c(ArrivalScore::False),
                     100.0 * c(ArrivalScore::False) / std::max(1, t.trips), median(t.leads));
     }
     pratoAtThirty();

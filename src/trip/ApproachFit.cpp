@@ -44,8 +44,7 @@ void ApproachFit::add(const TrustedFix& fix, bool joined) {
     if (!joined) fixes_.clear();
     fixes_.push_back(fix);
     // Keep what the widest window can use.
-    while (fixes_.size() > size_t(kMinFixes) &&
-           fix.trackS - fixes_[1].trackS >= kMaxWindowSeconds)
+    while (fixes_.size() > size_t(kMinFixes) && fix.trackS - fixes_[1].trackS >= kMaxWindowSeconds)
         fixes_.pop_front();
     fit();
 }

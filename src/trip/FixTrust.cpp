@@ -135,7 +135,8 @@ std::vector<FixTrust::Accepted> FixTrust::take(const PositionReport& report, qin
                                << (std::isfinite(speed) ? QString::number(std::llround(speed))
                                                         : QStringLiteral("unbounded"))
                                << "m/s since the last trusted report, more than"
-                               << QString::number(std::llround(speedLimit(recent_.back(), fix, recentSpeedMps())))
+                               << QString::number(std::llround(
+                                      speedLimit(recent_.back(), fix, recentSpeedMps())))
                                << "m/s";
     held_.assign(1, fix);
     return accepted;

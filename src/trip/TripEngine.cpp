@@ -130,7 +130,8 @@ TripVerdict TripEngine::check(qint64 nowMs, const GeoPoint& destination, double 
         resetApproach(destination);
     }
     crossingAt_.reset();
-    if (lastCheckMs_) checkPeriodS_ = std::max(0.0, double(nowMs - *lastCheckMs_) * scale_ / 1000.0);
+    if (lastCheckMs_)
+        checkPeriodS_ = std::max(0.0, double(nowMs - *lastCheckMs_) * scale_ / 1000.0);
     lastCheckMs_ = nowMs;
     if (rule_ == ArrivalRule::Full)
         for (const Pending& p : pending_)
@@ -227,8 +228,8 @@ bool TripEngine::approaching(const ApproachFit::Motion& m) {
 std::optional<double> TripEngine::estimateRate() const {
     // Only a traveller who was approaching when the fixes stopped, or had
     // halted no longer than a stop's dwell, is carried on.
-    const bool moving = lastMotion_ && lastMotion_->trackS >= trusted_->trackS - 1e-6 &&
-                        approaching(*lastMotion_);
+    const bool moving =
+        lastMotion_ && lastMotion_->trackS >= trusted_->trackS - 1e-6 && approaching(*lastMotion_);
     const bool dwelling =
         lastApproach_ && trusted_->trackS - lastApproach_->trackS <= kMaxDwellSeconds;
     if (!moving && !dwelling) return std::nullopt;
@@ -250,18 +251,18 @@ bool TripEngine::leadRings(qint64 nowMs, double radiusM, TripVerdict& verdict) c
     if (leadSeconds_ <= 0 || !fit_->motion()) return false;
     const ApproachFit::Motion& m = *fit_->motion();
     if (!approaching(m)) return false;
-    const std::optional<double> toCircle =
-        ApproachFit::secondsToCircle(m, radiusM, kCourseSigmas);
+    const std::optional<double> toCircle = ApproachFit::secondsToCircle(m, radiusM, kCourseSigmas);
     if (!toCircle) return false;
     const double since = double(nowMs - trusted_->atMs) * scale_ / 1000.0;
     const double eta = *toCircle - since;
     // Half a check early at most: the next check would be further past the
     // lead's moment than this one is before it.
     if (eta - checkPeriodS_ / 2 > leadSeconds_) return false;
-    qCInfo(lcTorvel).noquote() << "trip: lead: approaching at" << perSecond(m.approachMps)
-                               << "from" << metres(verdict.distanceM)
-                               << QStringLiteral("; the course enters the circle in %1 s, within "
-                                                 "the lead of %2 s")
+    qCInfo(lcTorvel).noquote() << "trip: lead: approaching at" << perSecond(m.approachMps) << "from"
+                               << metres(verdict.distanceM)
+                               << QStringLiteral(
+                                      "; the course enters the circle in %1 s, within "
+                                      "the lead of %2 s")
                                       .arg(std::max(0.0, eta), 0, 'f', 0)
                                       .arg(leadSeconds_);
     return true;
@@ -284,14 +285,13 @@ void TripEngine::lost(qint64 nowMs, const GeoPoint& destination, double radiusM,
     const double rate = *pace;
     const qint64 elapsedMs =
         std::min(qint64(std::llround(double(nowMs - trusted_->atMs) * scale_)), kMaxEstimateMs);
-    const double estimate =
-        std::max(0.0, trustedDistance_ - rate * double(elapsedMs) / 1000.0);
+    const double estimate = std::max(0.0, trustedDistance_ - rate * double(elapsedMs) / 1000.0);
     verdict.distanceM = estimate;
     const double fraction =
         trustedDistance_ > 0 ? std::clamp(1.0 - estimate / trustedDistance_, 0.0, 1.0) : 1.0;
-    verdict.position = destinationPoint(
-        trusted_->point, TripGeometry::bearingDegrees(trusted_->point, destination),
-        trustedDistance_ * fraction / 1000.0);
+    verdict.position = destinationPoint(trusted_->point,
+                                        TripGeometry::bearingDegrees(trusted_->point, destination),
+                                        trustedDistance_ * fraction / 1000.0);
     if (estimate - radiusM > rate * leadSeconds_) return;
     qCInfo(lcTorvel).noquote() << "trip: estimate: no trusted report for"
                                << QString::number(elapsedMs / 1000) + QStringLiteral(" s;")

@@ -75,7 +75,9 @@ public:
 
     // The interval the source was last asked for, in track milliseconds: the
     // signal is not lost while a fix asked for that far apart is not yet due.
-    void setRequestedIntervalMs(qint64 trackMs) { requestedIntervalMs_ = std::max<qint64>(0, trackMs); }
+    void setRequestedIntervalMs(qint64 trackMs) {
+        requestedIntervalMs_ = std::max<qint64>(0, trackMs);
+    }
 
     void report(const PositionReport& report, qint64 nowMs);
     // Rules on everything reported since the last check, for this

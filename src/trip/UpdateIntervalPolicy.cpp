@@ -81,9 +81,8 @@ int UpdateIntervalPolicy::follow(const TripEngine& engine, const TripVerdict& ve
                       QStringLiteral("no trusted fix for ") + seconds(sinceMs) +
                           QStringLiteral(", asked every ") + seconds(trackMs_));
     // An untrusted latest report may yet be confirmed: the nearer of the two.
-    double distanceM = verdict.reportedDistanceM >= 0
-                           ? std::min(*trustedM, verdict.reportedDistanceM)
-                           : *trustedM;
+    double distanceM =
+        verdict.reportedDistanceM >= 0 ? std::min(*trustedM, verdict.reportedDistanceM) : *trustedM;
     const std::optional<double> speed = engine.speedMps();
     // The lead rings a lead's travel before the circle: the fixes must be
     // close together by then, as they are near the circle without one.

@@ -6,7 +6,8 @@
 # The line runs 7 m from Prato's point, but the fixes, 10 s (about 225 m)
 # apart, fall 98 m from it and more: no fix is ever inside the circle, so the
 # landed rule cannot ring whatever the phase of the checks, and only the path
-# between two fixes (crossing) or the passing of the stop can.
+# between two fixes (crossing) or the passing of the stop can. Both programs
+# run with no lead ("0 min" stored in Options), the radius rules alone.
 #
 #   crossing         torvel-rehearse says so for every phase of the checks;
 #                    then the real program, with the default rule, rings by
@@ -35,7 +36,7 @@ rehearse() {
   local track=$1
   shift
   "$REHEARSE" "$track" --to="$CROSSING_PLACE" --radius="$CROSSING_RADIUS_M" \
-    --speed="$CROSSING_SPEED" "$@" 2>/dev/null | tail -n 1
+    --speed="$CROSSING_SPEED" --lead=0 "$@" 2>/dev/null | tail -n 1
 }
 
 # trimmed_track GPX K OUT: the ride with its first K fixes left out. The checks
@@ -76,7 +77,7 @@ crossing_rehearsal() {
 }
 
 # The stored options row as the Options screen saves it: the 50 m radius, the
-# default ringtone, no vibration, English.
+# default ringtone, no vibration, English; and no lead.
 seed_options() {
   local db=$WORK/$SCENARIO/db
   mkdir -p "$db"
@@ -87,6 +88,8 @@ with sqlite3.connect(sys.argv[1]) as db:
                "vibration INT, language INT)")
     db.execute("INSERT INTO options (id, radius, ringtone, vibration, language) "
                "VALUES (0, ?, 6, 0, 0)", (int(sys.argv[2]),))
+    db.execute("CREATE TABLE IF NOT EXISTS lead (id INT, seconds INT)")
+    db.execute("INSERT INTO lead (id, seconds) VALUES (0, 0)")
 EOF
 }
 

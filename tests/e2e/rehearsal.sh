@@ -7,6 +7,9 @@
 # same distance as torvel-rehearse on the same track, destination, radius,
 # speed factor and phase (--phase). The engine's rules may change; the two
 # programs must not part, so nothing here is a fixed number of the engine.
+# An estimate grows with the time since the last fix, which the program
+# reads off a real clock a few ms from the check's own moment: its distance
+# may differ by a metre or two.
 #
 #   agree   a few tracks of tests/data/tracks and the demonstration ride, each
 #           with its head cut (both programs get the cut track) and each at
@@ -24,6 +27,7 @@ AGREE_CASES=(
   "highspeed-through tests/data/tracks/highspeed-through.gpx 300 43.8,11.1 100 1 10 900 3300"
   "bus-minute tests/data/tracks/bus-minute.gpx 5 43.8,11.1 300 3 40 1250 3700"
   "ride-to-prato assets/tracks/pistoia-firenze.gpx 60 43.877200,11.108300 500 4 60 2100 4800"
+  "underground tests/data/tracks/underground.gpx 150 43.8,11.1 500 4 20 2500"
 )
 
 # A geocoder with one answer for every query: the case's destination.
@@ -95,7 +99,7 @@ agree_app() {
   local first arrival reached
   first=$(sed -n 's/^replay: the first fix at \([0-9]*\) ms of the clock.*/\1/p' "$TORVEL_LOG" | head -n 1)
   arrival=$(sed -n 's/^alerts: arrival at \([0-9]*\) ms of the clock.*/\1/p' "$TORVEL_LOG" | head -n 1)
-  reached=$(sed -n 's/^check: destination reached, \([0-9]*\) m, radius [0-9]* m, by \([a-z]*\)$/\2, \1 m/p' \
+  reached=$(sed -n 's/^check: destination reached, \([0-9]*\) m, radius [0-9]* m, by \([a-z]*\).*$/\2, \1 m/p' \
     "$TORVEL_LOG" | head -n 1)
   # The clock read at the arrival runs a few ms behind the check that rang;
   # the checks are 5 s apart, so the nearest one is it.
@@ -111,6 +115,16 @@ agree_app() {
 agree_tool() {
   "$REHEARSE" "$1" --to="$2" --radius="$3" --speed="$4" --phase="$5" 2>/dev/null | tail -n 1 |
     sed -E 's/^(alarm at [0-9]+ s: [a-z]+, [0-9]+ m) from the destination.*/\1/'
+}
+
+# agree_lines APP TOOL: the same check and rule, and the same whole metres (an
+# estimate's within 2 m).
+agree_lines() {
+  [ "$1" = "$2" ] && return 0
+  awk -v a="$1" -v b="$2" 'BEGIN {
+    na = split(a, x, " "); nb = split(b, y, " ")
+    if (na != 7 || nb != 7 || x[3] != y[3] || x[5] != y[5] || x[5] != "estimate,") exit 1
+    d = x[6] - y[6]; exit (d <= 2 && d >= -2) ? 0 : 1 }'
 }
 
 agree_trip() {
@@ -135,7 +149,7 @@ agree_trip() {
         echo "  torvel-rehearse: $tool"
         echo "  torvel:          $APP_LINE"
         check "torvel rings as torvel-rehearse: same check, rule and distance" \
-          test "$APP_LINE" = "$tool"
+          agree_lines "$APP_LINE" "$tool"
       fi
       cp "$TORVEL_LOG" "$SHOTS/$SCENARIO.log" 2>/dev/null
       if ((SCENARIO_FAILED)); then show_log_tail; fi

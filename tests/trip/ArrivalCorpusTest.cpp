@@ -1,7 +1,7 @@
 // The trip engine over the corpus of tracks with known truth, by the radius
-// rules alone (no lead: the windows are theirs): under the full rule every trip that must ring rings within its window by one of its rules,
-// whatever the phase of the checks, and none that must not ring rings; the
-// strict rule may miss but never rings at the wrong place; every outlier is
+// rules alone (no lead: the windows are theirs): under the full rule every trip that must ring
+// rings within its window by one of its rules, whatever the phase of the checks, and none that must
+// not ring rings; the strict rule may miss but never rings at the wrong place; every outlier is
 // dropped and logged.
 #include <gtest/gtest.h>
 

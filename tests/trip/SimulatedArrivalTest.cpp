@@ -18,8 +18,7 @@ constexpr unsigned kFirstSeed = 5001;
 constexpr unsigned kSeeds = 3;
 const qint64 kPhases[] = {1250, 3750};
 
-std::optional<double> alarmOf(const SimulatedTrip& trip, ArrivalRule rule, int lead,
-                              qint64 phase) {
+std::optional<double> alarmOf(const SimulatedTrip& trip, ArrivalRule rule, int lead, qint64 phase) {
     RehearsalSetup setup;
     setup.destination = trip.destination;
     setup.radiusM = trip.radiusM;
@@ -76,7 +75,8 @@ TEST(ArrivalScoreTest, TellsTheOutcomesApart) {
     trip.radiusM = 200;
     trip.refS = 600;
     for (int s = 0; s <= 900; ++s)
-        trip.trueDistanceM.push_back(s < 200 ? 3000 - 10.0 * s : std::max(0.0, 1000 - 2.0 * (s - 200)));
+        trip.trueDistanceM.push_back(s < 200 ? 3000 - 10.0 * s
+                                             : std::max(0.0, 1000 - 2.0 * (s - 200)));
     // Between 200 and 600 s the distance only falls.
     struct Case {
         std::optional<double> at;

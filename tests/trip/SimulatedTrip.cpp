@@ -15,10 +15,18 @@ struct Vec {
     double x = 0, y = 0;
 };
 
-Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y}; }
-Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y}; }
-Vec operator*(Vec a, double k) { return {a.x * k, a.y * k}; }
-double length(Vec a) { return std::hypot(a.x, a.y); }
+Vec operator+(Vec a, Vec b) {
+    return {a.x + b.x, a.y + b.y};
+}
+Vec operator-(Vec a, Vec b) {
+    return {a.x - b.x, a.y - b.y};
+}
+Vec operator*(Vec a, double k) {
+    return {a.x * k, a.y * k};
+}
+double length(Vec a) {
+    return std::hypot(a.x, a.y);
+}
 
 // A polyline in metres east and north of the destination, walked by arc length.
 class Route {
@@ -40,11 +48,13 @@ public:
     Vec at(double s) const {
         s = std::clamp(s, 0.0, total_);
         const auto it = std::upper_bound(along_.begin(), along_.end(), s);
-        const size_t i = size_t(std::clamp<long>(long(it - along_.begin()), 1, long(points_.size() - 1)));
+        const size_t i =
+            size_t(std::clamp<long>(long(it - along_.begin()), 1, long(points_.size() - 1)));
         const double len = along_[i] - along_[i - 1];
         const double f = len > 0 ? (s - along_[i - 1]) / len : 0;
         return points_[i - 1] + (points_[i] - points_[i - 1]) * f;
     }
+
 private:
     std::vector<Vec> points_;
     std::vector<double> along_;
@@ -84,7 +94,8 @@ Truth drive(const Route& route, const Kinematics& k, std::vector<Stop> stops, do
         }
         const double toStop = next < stops.size() ? stops[next].along - s : route.total() - s;
         double target = k.cruiseMps;
-        if (toStop < 1e17) target = std::min(target, std::sqrt(2 * k.brake * std::max(0.0, toStop)));
+        if (toStop < 1e17)
+            target = std::min(target, std::sqrt(2 * k.brake * std::max(0.0, toStop)));
         v = target > v ? std::min(target, v + k.accel) : std::max(target, v - k.brake * 1.5);
         v = std::max(v, 0.0);
         double step = v;
@@ -146,7 +157,9 @@ struct Frame {
     GeoPoint origin;
     GeoPoint toGeo(Vec p) const {
         const double lat = origin.lat() + p.y / kEarthRadiusMetres * 180.0 / kPi;
-        const double lng = origin.lng() + p.x / (kEarthRadiusMetres * std::cos(origin.lat() * kPi / 180.0)) * 180.0 / kPi;
+        const double lng =
+            origin.lng() +
+            p.x / (kEarthRadiusMetres * std::cos(origin.lat() * kPi / 180.0)) * 180.0 / kPi;
         return GeoPoint(lat, lng);
     }
 };
@@ -163,7 +176,8 @@ SimulatedTrip observe(const QString& kind, const Truth& truth, Receiver rx, doub
     trip.wanted = wanted;
     const Frame frame{GeoPoint(sky.uniform(40, 52), sky.uniform(-4, 16))};
     trip.destination = frame.toGeo({0, 0});
-    for (const Vec& p : truth.position) trip.trueDistanceM.push_back(distanceMetres(frame.toGeo(p), trip.destination));
+    for (const Vec& p : truth.position)
+        trip.trueDistanceM.push_back(distanceMetres(frame.toGeo(p), trip.destination));
     Vec error{sky.normal(rx.sigmaM), sky.normal(rx.sigmaM)};
     Vec multipath;
     int multipathLeft = 0;
@@ -210,7 +224,8 @@ SimulatedTrip observe(const QString& kind, const Truth& truth, Receiver rx, doub
     }
     // Everything on the first fix's clock.
     if (firstS > 0) {
-        trip.trueDistanceM.erase(trip.trueDistanceM.begin(), trip.trueDistanceM.begin() + long(firstS));
+        trip.trueDistanceM.erase(trip.trueDistanceM.begin(),
+                                 trip.trueDistanceM.begin() + long(firstS));
         refS -= firstS;
     }
     trip.refS = refS;
@@ -235,7 +250,8 @@ Route line(double miss, double before, double after) {
     return r;
 }
 
-SimulatedTrip trainThrough(Sky& sky, double speed, std::initializer_list<double> radii, bool tunnel) {
+SimulatedTrip trainThrough(Sky& sky, double speed, std::initializer_list<double> radii,
+                           bool tunnel) {
     const double radius = sky.pick(radii);
     const double miss = sky.uniform(0, 0.3) * radius;
     const double before = speed * sky.uniform(480, 720);
@@ -263,8 +279,8 @@ SimulatedTrip trainStop(Sky& sky, double shortOfM, const QString& kind) {
     const double halt = r.total() - 4000 - shortOfM;
     // Some start at rest at the station before, as a traveller boards.
     const bool boarding = sky.chance(0.5);
-    const Truth t = drive(r, {speed, 0.4, sky.uniform(0.4, 0.8)}, {{halt, 60}}, 1800, halt,
-                          boarding ? 60 : 0);
+    const Truth t =
+        drive(r, {speed, 0.4, sky.uniform(0.4, 0.8)}, {{halt, 60}}, 1800, halt, boarding ? 60 : 0);
     Receiver rx;
     rx.reportsSpeed = sky.chance(0.6);
     return observe(kind, t, rx, radius, true, t.haltS, sky);
@@ -399,8 +415,14 @@ using Maker = std::function<SimulatedTrip(Sky&)>;
 
 const std::vector<std::pair<QString, Maker>>& makers() {
     static const std::vector<std::pair<QString, Maker>> all{
-        {"train-120", [](Sky& s) { return trainThrough(s, 33.3, {100.0, 200.0, 500.0}, false); }},
-        {"train-300", [](Sky& s) { return trainThrough(s, 83.3, {50.0, 100.0}, s.chance(0.7)); }},
+        {"train-120",
+         [](Sky& s) {
+             return trainThrough(s, 33.3, {100.0, 200.0, 500.0}, false);
+         }},
+        {"train-300",
+         [](Sky& s) {
+             return trainThrough(s, 83.3, {50.0, 100.0}, s.chance(0.7));
+         }},
         {"train-stop", [](Sky& s) { return trainStop(s, 0, "train-stop"); }},
         {"halt-short", [](Sky& s) { return trainStop(s, 250, "halt-short"); }},
         {"bus-canyon", busCanyon},

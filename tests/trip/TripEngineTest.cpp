@@ -2,12 +2,12 @@
 
 #include <functional>
 #include <limits>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <vector>
 
-#include "support/LogCapture.h"
 #include "map/position/TrackFix.h"
+#include "support/LogCapture.h"
 #include "trip/TripEngine.h"
 
 namespace {
@@ -334,7 +334,9 @@ void PrintTo(const TrustCase& c, std::ostream* os) {
 std::vector<Said> trainFarOut(const GeoPoint& to, qint64 fromMs, int seconds) {
     std::vector<Said> out;
     for (int i = 0; i < seconds; ++i)
-        out.push_back({fromMs + i * 1000, destinationPoint(to, 0, (31000 - 30.0 * (fromMs / 1000 + i)) / 1000.0), 8.0, 30.0});
+        out.push_back({fromMs + i * 1000,
+                       destinationPoint(to, 0, (31000 - 30.0 * (fromMs / 1000 + i)) / 1000.0), 8.0,
+                       30.0});
     return out;
 }
 
@@ -354,7 +356,8 @@ const GeoPoint kColdHalfWay = destinationPoint(kColdFirst, 90, 0.4425);
 std::vector<Said> coldStart(std::optional<double> speed) {
     return {{0, kColdFirst, 9.99 * TrackFix::kUserRangeErrorM, speed},
             {67000, kColdSecond, 10.0, speed},
-            {72000, destinationPoint(kColdSecond, 90, speed.value_or(0) > 0 ? 0.065 : 0.001), 10.0, speed}};
+            {72000, destinationPoint(kColdSecond, 90, speed.value_or(0) > 0 ? 0.065 : 0.001), 10.0,
+             speed}};
 }
 
 class UntrustedReportTest : public ::testing::TestWithParam<TrustCase> {};
@@ -390,26 +393,34 @@ INSTANTIATE_TEST_SUITE_P(
                   join(trainFarOut(kStop, 0, 12), {{12500, kStop, -5.0, 30.0}}), std::nullopt},
         TrustCase{"Accuracy1e308", kStop, 500,
                   join(trainFarOut(kStop, 0, 12), {{12500, kStop, 1e308, 30.0}}), std::nullopt},
-        TrustCase{"ControlATrustedFixThereRings", kStop, 500, {{500, kStop, 10.0, 0.0}},
+        TrustCase{"ControlATrustedFixThereRings",
+                  kStop,
+                  500,
+                  {{500, kStop, 10.0, 0.0}},
                   ArrivalReason::Radius},
         TrustCase{"AnUnconfirmedJump", kStop, 500,
                   join(join(trainFarOut(kStop, 0, 12), {{12500, kStop, 10.0, 30.0}}),
                        trainFarOut(kStop, 13000, 20)),
                   std::nullopt},
-        TrustCase{"ControlAJumpThatReportsGoOnFromRings", kStop, 500,
-                  join(trainFarOut(kStop, 0, 12),
-                       {{12500, kStop, 10.0, 0.0},
-                        {17500, kStop, 10.0, 0.0},
-                        {23500, kStop, 10.0, 0.0}}),
+        TrustCase{
+            "ControlAJumpThatReportsGoOnFromRings", kStop, 500,
+            join(trainFarOut(kStop, 0, 12),
+                 {{12500, kStop, 10.0, 0.0}, {17500, kStop, 10.0, 0.0}, {23500, kStop, 10.0, 0.0}}),
+            ArrivalReason::Radius},
+        TrustCase{"NullIslandWithAccuracy0",
+                  kNullIsland,
+                  500,
+                  {{500, kNullIsland, 0.0, 0.0}, {1500, kNullIsland, 0.0, 0.0}},
+                  std::nullopt},
+        TrustCase{"ControlAFixBesideNullIslandRings",
+                  kNullIsland,
+                  500,
+                  {{500, GeoPoint(0.0001, 0), 5.0, 0.0}},
                   ArrivalReason::Radius},
-        TrustCase{"NullIslandWithAccuracy0", kNullIsland, 500,
-                  {{500, kNullIsland, 0.0, 0.0}, {1500, kNullIsland, 0.0, 0.0}}, std::nullopt},
-        TrustCase{"ControlAFixBesideNullIslandRings", kNullIsland, 500,
-                  {{500, GeoPoint(0.0001, 0), 5.0, 0.0}}, ArrivalReason::Radius},
         TrustCase{"AColdStartJumpStandingStillAtBothEnds", kColdHalfWay, 200, coldStart(0.0),
                   std::nullopt},
-        TrustCase{"ControlTheSameJumpAtAVehiclesSpeedCrosses", kColdHalfWay, 200,
-                  coldStart(13.0), ArrivalReason::Crossing}),
+        TrustCase{"ControlTheSameJumpAtAVehiclesSpeedCrosses", kColdHalfWay, 200, coldStart(13.0),
+                  ArrivalReason::Crossing}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

@@ -120,7 +120,8 @@ TEST(TripRehearsalGapTest, AGapOfYearsIsCrossedAndTheFixesAfterItCount) {
     const qint64 years = 10LL * 365 * 24 * 3600 * 1000;
     // At rest 100 m from the stop, long enough to confirm the jump there.
     const GeoPoint near = destinationPoint(stop, 0, 0.1);
-    for (int i = 0; i < 16; ++i) fixes.append({near.lat(), near.lng(), t0 + years + i * 1000, {}, {}});
+    for (int i = 0; i < 16; ++i)
+        fixes.append({near.lat(), near.lng(), t0 + years + i * 1000, {}, {}});
     for (ArrivalRule rule : {ArrivalRule::Strict, ArrivalRule::Full}) {
         RehearsalSetup setup;
         setup.destination = stop;

@@ -53,7 +53,7 @@ TEST(PositionSensorReport, KeepsOnlyPlausibleAccuracyAndSpeed) {
         O accuracy, speed;
         O expectedAccuracy, expectedSpeed;
     } cases[] = {
-        {{}, {}, {}, {}},     {12.5, 3.0, 12.5, 3.0}, {0.0, 0.0, 0.0, 0.0},
+        {{}, {}, {}, {}},       {12.5, 3.0, 12.5, 3.0}, {0.0, 0.0, 0.0, 0.0},
         {-1.0, 3.0, kInf, 3.0}, {kNaN, kInf, kInf, {}}, {7.0, -0.5, 7.0, {}},
     };
     for (const Case& c : cases) {

@@ -53,9 +53,10 @@ TEST(RehearseToolTest, TheBundledRideToPratoRingsAndEndsWithTheAlarmLine) {
         EXPECT_TRUE(r.out[2].contains(
             QRegularExpression(QStringLiteral("^closest approach: \\d+ m at \\d+ s$"))))
             << r.out[2].toStdString();
-        EXPECT_TRUE(r.out[3].contains(QRegularExpression(QStringLiteral(
-            "^alarm at \\d+ s: (radius|crossing|passed|estimate|lead), \\d+ m from the destination, "
-            "-?\\d+ s before the closest approach$"))))
+        EXPECT_TRUE(r.out[3].contains(QRegularExpression(
+            QStringLiteral("^alarm at \\d+ s: (radius|crossing|passed|estimate|lead), \\d+ m from "
+                           "the destination, "
+                           "-?\\d+ s before the closest approach$"))))
             << r.out[3].toStdString();
     }
 }

@@ -379,9 +379,12 @@ void Check::stopTimers() {
 }
 
 void Check::destinationReached(ArrivalReason reason) {
+    // One line, whatever the rule: the rehearsal tool and the tests read it.
+    const QString estimated =
+        verdict_.signalLost ? QStringLiteral(" (an estimated distance)") : QString();
     qCInfo(lcTorvel).noquote() << "check: destination reached," << distance << "m, radius"
-                               << Options::SELECTED_RADIUS << "m, by" << arrivalReasonName(reason)
-                               << (verdict_.signalLost ? "(an estimated distance)" : "");
+                               << Options::SELECTED_RADIUS << "m, by"
+                               << arrivalReasonName(reason) + estimated;
     hideNoPositionBanner();
     isDestinationReached_ = true;
     stopTimers();
