@@ -160,6 +160,8 @@ bool StageWindow::event(QEvent* e) {
         }
     }
     if (e->type() == QEvent::TouchEnd || e->type() == QEvent::TouchCancel) pinchStartDistance_ = 0;
+    // Keys released elsewhere are never heard of: none is held any longer.
+    if (e->type() == QEvent::FocusOut) heldKeys_.clear();
     return QWindow::event(e);
 }
 
@@ -169,12 +171,48 @@ int StageWindow::applicationKey(const QKeyEvent* e) const {
     return e->key();
 }
 
+namespace {
+// Keys that go on acting while held, as in any text box: characters and the
+// editing keys. Enter and Back act once however long they are held: a repeated
+// Enter would be a repeated Find, a repeated Back walks out of the application.
+bool repeatsInField(const QKeyEvent& e) {
+    switch (e.key()) {
+        case Qt::Key_Backspace:
+        case Qt::Key_Delete:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+        case Qt::Key_Tab:
+        case Qt::Key_Back:
+            return false;
+        default:
+            return !e.text().isEmpty();
+    }
+}
+
+// A dead key or a key the layout does not name has no key code; its scan code
+// still tells one physical key from another.
+int physicalKey(const QKeyEvent& e) {
+    return e.key() != 0 && e.key() != Qt::Key_unknown ? e.key()
+                                                      : -static_cast<int>(e.nativeScanCode());
+}
+}  // namespace
+
 void StageWindow::keyPressEvent(QKeyEvent* e) {
     const int key = applicationKey(e);
-    // A held key repeats its press. The application hears the first press only,
-    // or a held Back would walk through every step of Back and leave; a held
-    // editing key still repeats in the focused field, as in any text box.
-    if (!e->isAutoRepeat()) {
+    const bool repeat = heldKeys_.press(physicalKey(*e), e->timestamp(), e->isAutoRepeat());
+    // The application hears the first press of a held key only; a held
+    // editing key still repeats in the focused field.
+    if (repeat) {
+        if (key == Application::BACK || !repeatsInField(*e)) return;
+    } else {
         const bool prevented = runtime_.application().deliverKeyDown(key);
         if (prevented) return;
         if (key == Application::BACK) {
@@ -182,8 +220,6 @@ void StageWindow::keyPressEvent(QKeyEvent* e) {
             runtime_.application().exit(0);
             return;
         }
-    } else if (key == Application::BACK) {
-        return;
     }
     Stage& stage = runtime_.stage();
     if (!stage.focus()) return;
@@ -208,6 +244,7 @@ void StageWindow::keyPressEvent(QKeyEvent* e) {
 }
 
 void StageWindow::keyReleaseEvent(QKeyEvent* e) {
+    heldKeys_.release(physicalKey(*e), e->timestamp(), e->isAutoRepeat());
     if (e->isAutoRepeat()) return;
     runtime_.application().deliverKeyUp(applicationKey(e));
 }

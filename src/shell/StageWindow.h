@@ -10,6 +10,8 @@
 #include <QWindow>
 #include <functional>
 
+#include "shell/HeldKeys.h"
+
 class Runtime;
 
 class StageWindow final : public QWindow {
@@ -54,4 +56,5 @@ private:
     bool escapeIsBack_ = false;
     bool firstFramePainted_ = false;
     double pinchStartDistance_ = 0;
+    HeldKeys heldKeys_;
 };
