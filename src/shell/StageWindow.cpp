@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 #include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QNativeGestureEvent>
@@ -38,11 +40,17 @@ StageWindow::StageWindow(Runtime& runtime) : runtime_(runtime), backingStore_(th
         paintQueued_ = true;
         QMetaObject::invokeMethod(this, &StageWindow::paintChanges, Qt::QueuedConnection);
     };
+    runtime_.stage().onTextInputChanged = [this](bool focusMoved) { textInputChanged(focusMoved); };
+    QInputMethod* im = QGuiApplication::inputMethod();
+    connect(im, &QInputMethod::keyboardRectangleChanged, this,
+            &StageWindow::followPlatformKeyboard);
+    connect(im, &QInputMethod::visibleChanged, this, &StageWindow::followPlatformKeyboard);
 }
 
 // The stage may outlive the window: what changes on it later has nowhere to go.
 StageWindow::~StageWindow() {
     runtime_.stage().onRepaintNeeded = {};
+    runtime_.stage().onTextInputChanged = {};
 }
 
 void StageWindow::paintChanges() {
@@ -108,8 +116,115 @@ QPointF StageWindow::toStage(QPointF p) const {
             p.y() * s.stageHeight() / std::max(1, height())};
 }
 
+QTransform StageWindow::stageToWindow() const {
+    return Renderer::fitTransform(runtime_.stage(), QSizeF(size()));
+}
+
+void StageWindow::textInputChanged(bool focusMoved) {
+    QInputMethod* im = QGuiApplication::inputMethod();
+    // The input method's composing state belonged to the field that had the
+    // focus; the new one starts afresh.
+    if (focusMoved) im->reset();
+    im->update(Qt::ImQueryAll);
+    if (!focusMoved) return;
+    if (runtime_.stage().focus())
+        im->show();
+    else
+        im->hide();
+}
+
+void StageWindow::followPlatformKeyboard() {
+    const QInputMethod* im = QGuiApplication::inputMethod();
+    setKeyboardRectangle(im->isVisible() ? im->keyboardRectangle() : QRectF());
+}
+
+void StageWindow::setKeyboardRectangle(const QRectF& windowRect) {
+    Stage& stage = runtime_.stage();
+    const QRectF area =
+        windowRect.isEmpty() ? QRectF() : stageToWindow().inverted().mapRect(windowRect);
+    const TextField* before = stage.focus();
+    stage.setKeyboardArea(area);
+    // The field moved with what holds it: so did its caret.
+    if (before) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+}
+
+void StageWindow::answerInputMethod(QInputMethodQueryEvent* q) const {
+    const TextField* field = runtime_.stage().focus();
+    const bool enabled = field && field->isInput();
+    // What the user typed, never the placeholder shown in its place.
+    const QString text = enabled && !field->placeholderShown() ? field->text() : QString();
+    const int caret = text.isEmpty() ? 0 : field->caret();
+    for (uint bit = 1; bit != 0 && bit <= uint(Qt::ImQueryAll); bit <<= 1) {
+        const auto query = Qt::InputMethodQuery(bit);
+        if (!(q->queries() & query)) continue;
+        switch (query) {
+            case Qt::ImEnabled:
+                q->setValue(query, enabled);
+                break;
+            case Qt::ImHints:
+                q->setValue(query, int(enabled ? field->inputHints() : Qt::ImhNone));
+                break;
+            case Qt::ImEnterKeyType:
+                q->setValue(query, int(enabled ? field->enterKeyType() : Qt::EnterKeyDefault));
+                break;
+            case Qt::ImCursorRectangle:
+                if (enabled)
+                    q->setValue(query, (field->globalTransform() * stageToWindow())
+                                           .mapRect(field->caretRect())
+                                           .toAlignedRect());
+                break;
+            case Qt::ImInputItemClipRectangle:
+                if (enabled)
+                    q->setValue(query, (field->globalTransform() * stageToWindow())
+                                           .mapRect(field->contentBounds())
+                                           .toAlignedRect());
+                break;
+            case Qt::ImFont:
+                if (enabled) q->setValue(query, field->format().qfont());
+                break;
+            case Qt::ImSurroundingText:
+                q->setValue(query, text);
+                break;
+            case Qt::ImCursorPosition:
+            case Qt::ImAnchorPosition:
+            case Qt::ImAbsolutePosition:
+                q->setValue(query, caret);
+                break;
+            case Qt::ImCurrentSelection:
+                q->setValue(query, QString());
+                break;
+            case Qt::ImTextBeforeCursor:
+                q->setValue(query, text.left(caret));
+                break;
+            case Qt::ImTextAfterCursor:
+                q->setValue(query, text.mid(caret));
+                break;
+            case Qt::ImMaximumTextLength:
+                q->setValue(query, QVariant());
+                break;
+            default:
+                break;
+        }
+    }
+    q->accept();
+}
+
+void StageWindow::takeInputMethod(const QInputMethodEvent* e) {
+    Stage& stage = runtime_.stage();
+    stage.compose(e->preeditString(), e->commitString(), e->replacementStart(),
+                  e->replacementLength());
+    // An input method may also move the caret within the committed text.
+    for (const QInputMethodEvent::Attribute& a : e->attributes()) {
+        if (a.type != QInputMethodEvent::Selection || !stage.focus()) continue;
+        stage.focus()->setCaret(a.start + a.length);
+    }
+}
+
 void StageWindow::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
+    // What is still being composed becomes text before a tap can move the focus.
+    if (const TextField* field = runtime_.stage().focus(); field && !field->preedit().isEmpty())
+        QGuiApplication::inputMethod()->commit();
     runtime_.stage().pointerDown(toStage(e->position()));
     // Phones show their keyboard only while a text field has focus.
     if (runtime_.stage().focus())
@@ -135,6 +250,15 @@ void StageWindow::wheelEvent(QWheelEvent* e) {
 }
 
 bool StageWindow::event(QEvent* e) {
+    if (e->type() == QEvent::InputMethodQuery) {
+        answerInputMethod(static_cast<QInputMethodQueryEvent*>(e));
+        return true;
+    }
+    if (e->type() == QEvent::InputMethod) {
+        takeInputMethod(static_cast<QInputMethodEvent*>(e));
+        e->accept();
+        return true;
+    }
     if (e->type() == QEvent::NativeGesture) {
         auto* g = static_cast<QNativeGestureEvent*>(e);
         if (g->gestureType() == Qt::ZoomNativeGesture && g->value() != 0) {
@@ -234,6 +358,8 @@ void StageWindow::keyPressEvent(QKeyEvent* e) {
             return;
         case Qt::Key_Return:
         case Qt::Key_Enter:
+            stage.enterKey();
+            return;
         case Qt::Key_Escape:
         case Qt::Key_Tab:
             stage.setFocus(nullptr);
