@@ -4,6 +4,7 @@
 #include "app/maps/MapManagerForHomeDialog.h"
 #include "app/ui/InterfaceTexts.h"
 #include "app/ui/dialogs/Options.h"
+#include "core/DebugLog.h"
 #include "map/view/MapOverlay.h"
 #include "map/view/MapView.h"
 #include "stage/ArtLibrary.h"
@@ -119,6 +120,8 @@ void Home::findDestinationOnMap() {
     }
     const QString text = destination_txt->text();
     if (text == destination_txt->defaultLabel() || text.isEmpty()) return;
+    // The text as typed, whichever keyboard or input method typed it.
+    qCInfo(lcTorvel).noquote() << "home: searching for" << QStringLiteral("\"%1\"").arg(text);
     goToNextStep_btn->setVisible(true);
     mapManager->findOnMapGeoLocation(text);
 }
