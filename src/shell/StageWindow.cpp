@@ -142,10 +142,9 @@ void StageWindow::setKeyboardRectangle(const QRectF& windowRect) {
     Stage& stage = runtime_.stage();
     const QRectF area =
         windowRect.isEmpty() ? QRectF() : stageToWindow().inverted().mapRect(windowRect);
-    const TextField* before = stage.focus();
     stage.setKeyboardArea(area);
-    // The field moved with what holds it: so did its caret.
-    if (before) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+    // A lifted field moved with what holds it: so did its caret.
+    if (stage.focus()) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
 }
 
 void StageWindow::answerInputMethod(QInputMethodQueryEvent* q) const {
@@ -154,7 +153,7 @@ void StageWindow::answerInputMethod(QInputMethodQueryEvent* q) const {
     // What the user typed, never the placeholder shown in its place.
     const QString text = enabled && !field->placeholderShown() ? field->text() : QString();
     const int caret = text.isEmpty() ? 0 : field->caret();
-    for (uint bit = 1; bit != 0 && bit <= uint(Qt::ImQueryAll); bit <<= 1) {
+    for (uint bit = 1; bit != 0; bit <<= 1) {
         const auto query = Qt::InputMethodQuery(bit);
         if (!(q->queries() & query)) continue;
         switch (query) {
