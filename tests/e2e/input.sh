@@ -52,12 +52,19 @@ weston_tap() {
 
 # Where weston-keyboard's keys are on the output: its four rows fill the
 # bottom 200 pixels, 60 pixels a key from the left edge.
+# key_column ROW LETTER: LETTER's place in ROW, from 1.
+key_column() {
+  local before=${1%%"$2"*}
+  echo $((${#before} + 1))
+}
+
 keyboard_key_at() {
   local top=$((KEYBOARD_OUTPUT_H - 200)) row col
   case $1 in
-    [qwertyuiop]) row=0 col=$(expr index qwertyuiop "$1") ;;
-    [asdfghjkl]) row=1 col=$(($(expr index asdfghjkl "$1") + 1)) ;;
-    [zxcvbnm]) row=2 col=$(($(expr index zxcvbnm "$1") + 2)) ;;
+    [qwertyuiop]) row=0 col=$(key_column qwertyuiop "$1") ;;
+    # Tab comes first on the second row, the two-key-wide Shift on the third.
+    [asdfghjkl]) row=1 col=$(($(key_column asdfghjkl "$1") + 1)) ;;
+    [zxcvbnm]) row=2 col=$(($(key_column zxcvbnm "$1") + 2)) ;;
     ' ') echo "200 $((top + 175))"; return ;;
     Enter) echo "660 $((top + 75))"; return ;;
     *) return 1 ;;
@@ -90,7 +97,8 @@ wayland_keyboard() {
 wayland_keyboard_steps() {
   check "weston and Qt's Wayland platform are installed (scripts/setup.sh)" wayland_tools || return
   local keyboard
-  check "weston-keyboard is installed (weston)" eval 'keyboard=$(weston_keyboard_path)' || return
+  keyboard=$(weston_keyboard_path)
+  check "weston-keyboard is installed (weston)" test -n "$keyboard" || return
   check "an Xvfb tall enough for a phone's output" start_tall_display || return
   cat >"$WORK/$SCENARIO/weston.ini" <<INI
 [core]
@@ -165,7 +173,7 @@ x11_dead_key_steps() {
     eval 'command -v setxkbmap >/dev/null && [ -f /usr/share/X11/locale/en_US.UTF-8/Compose ] &&
       ls /usr/lib/*/qt6/plugins/platforminputcontexts/libcomposeplatforminputcontextplugin.so >/dev/null' ||
     return
-  check "the locale is UTF-8" eval '[ "$(LC_ALL=$LC_ALL locale charmap)" = UTF-8 ]'
+  check "the locale is UTF-8" test "$(locale charmap)" = UTF-8
   check "a dead-key layout (us, variant intl)" setxkbmap us -variant intl || return
   start_torvel
   check "the window appears" wait_for 20 find_window || return
