@@ -14,6 +14,7 @@ packages=(
   xvfb xauth xdotool imagemagick x11-utils
   gpsd gpsd-clients nginx
   dbus dbus-bin python3-dbusmock weston desktop-file-utils appstream dpkg-dev
+  xkb-data x11-xkb-utils libx11-data locales
   pulseaudio pulseaudio-utils
 )
 

@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 #include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QNativeGestureEvent>
@@ -38,11 +40,17 @@ StageWindow::StageWindow(Runtime& runtime) : runtime_(runtime), backingStore_(th
         paintQueued_ = true;
         QMetaObject::invokeMethod(this, &StageWindow::paintChanges, Qt::QueuedConnection);
     };
+    runtime_.stage().onTextInputChanged = [this](bool focusMoved) { textInputChanged(focusMoved); };
+    QInputMethod* im = QGuiApplication::inputMethod();
+    connect(im, &QInputMethod::keyboardRectangleChanged, this,
+            &StageWindow::followPlatformKeyboard);
+    connect(im, &QInputMethod::visibleChanged, this, &StageWindow::followPlatformKeyboard);
 }
 
 // The stage may outlive the window: what changes on it later has nowhere to go.
 StageWindow::~StageWindow() {
     runtime_.stage().onRepaintNeeded = {};
+    runtime_.stage().onTextInputChanged = {};
 }
 
 void StageWindow::paintChanges() {
@@ -108,8 +116,114 @@ QPointF StageWindow::toStage(QPointF p) const {
             p.y() * s.stageHeight() / std::max(1, height())};
 }
 
+QTransform StageWindow::stageToWindow() const {
+    return Renderer::fitTransform(runtime_.stage(), QSizeF(size()));
+}
+
+void StageWindow::textInputChanged(bool focusMoved) {
+    QInputMethod* im = QGuiApplication::inputMethod();
+    // The input method's composing state belonged to the field that had the
+    // focus; the new one starts afresh.
+    if (focusMoved) im->reset();
+    im->update(Qt::ImQueryAll);
+    if (!focusMoved) return;
+    if (runtime_.stage().focus())
+        im->show();
+    else
+        im->hide();
+}
+
+void StageWindow::followPlatformKeyboard() {
+    const QInputMethod* im = QGuiApplication::inputMethod();
+    setKeyboardRectangle(im->isVisible() ? im->keyboardRectangle() : QRectF());
+}
+
+void StageWindow::setKeyboardRectangle(const QRectF& windowRect) {
+    Stage& stage = runtime_.stage();
+    const QRectF area =
+        windowRect.isEmpty() ? QRectF() : stageToWindow().inverted().mapRect(windowRect);
+    stage.setKeyboardArea(area);
+    // A lifted field moved with what holds it: so did its caret.
+    if (stage.focus()) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+}
+
+void StageWindow::answerInputMethod(QInputMethodQueryEvent* q) const {
+    const TextField* field = runtime_.stage().focus();
+    const bool enabled = field && field->isInput();
+    // What the user typed, never the placeholder shown in its place.
+    const QString text = enabled && !field->placeholderShown() ? field->text() : QString();
+    const int caret = text.isEmpty() ? 0 : field->caret();
+    for (uint bit = 1; bit != 0; bit <<= 1) {
+        const auto query = Qt::InputMethodQuery(bit);
+        if (!(q->queries() & query)) continue;
+        switch (query) {
+            case Qt::ImEnabled:
+                q->setValue(query, enabled);
+                break;
+            case Qt::ImHints:
+                q->setValue(query, int(enabled ? field->inputHints() : Qt::ImhNone));
+                break;
+            case Qt::ImEnterKeyType:
+                q->setValue(query, int(enabled ? field->enterKeyType() : Qt::EnterKeyDefault));
+                break;
+            case Qt::ImCursorRectangle:
+                if (enabled)
+                    q->setValue(query, (field->globalTransform() * stageToWindow())
+                                           .mapRect(field->caretRect())
+                                           .toAlignedRect());
+                break;
+            case Qt::ImInputItemClipRectangle:
+                if (enabled)
+                    q->setValue(query, (field->globalTransform() * stageToWindow())
+                                           .mapRect(field->contentBounds())
+                                           .toAlignedRect());
+                break;
+            case Qt::ImFont:
+                if (enabled) q->setValue(query, field->format().qfont());
+                break;
+            case Qt::ImSurroundingText:
+                q->setValue(query, text);
+                break;
+            case Qt::ImCursorPosition:
+            case Qt::ImAnchorPosition:
+            case Qt::ImAbsolutePosition:
+                q->setValue(query, caret);
+                break;
+            case Qt::ImCurrentSelection:
+                q->setValue(query, QString());
+                break;
+            case Qt::ImTextBeforeCursor:
+                q->setValue(query, text.left(caret));
+                break;
+            case Qt::ImTextAfterCursor:
+                q->setValue(query, text.mid(caret));
+                break;
+            case Qt::ImMaximumTextLength:
+                q->setValue(query, QVariant());
+                break;
+            default:
+                break;
+        }
+    }
+    q->accept();
+}
+
+void StageWindow::takeInputMethod(const QInputMethodEvent* e) {
+    Stage& stage = runtime_.stage();
+    stage.compose(e->preeditString(), e->commitString(), e->replacementStart(),
+                  e->replacementLength());
+    // An input method may also move the caret within the committed text.
+    for (const QInputMethodEvent::Attribute& a : e->attributes()) {
+        if (a.type != QInputMethodEvent::Selection || !stage.focus()) continue;
+        stage.focus()->setCaret(a.start + a.length);
+    }
+}
+
 void StageWindow::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
+    // What is still being composed becomes text before a tap can move the focus.
+    if (const TextField* field = runtime_.stage().focus(); field && !field->preedit().isEmpty())
+        QGuiApplication::inputMethod()->commit();
     runtime_.stage().pointerDown(toStage(e->position()));
     // Phones show their keyboard only while a text field has focus.
     if (runtime_.stage().focus())
@@ -135,6 +249,15 @@ void StageWindow::wheelEvent(QWheelEvent* e) {
 }
 
 bool StageWindow::event(QEvent* e) {
+    if (e->type() == QEvent::InputMethodQuery) {
+        answerInputMethod(static_cast<QInputMethodQueryEvent*>(e));
+        return true;
+    }
+    if (e->type() == QEvent::InputMethod) {
+        takeInputMethod(static_cast<QInputMethodEvent*>(e));
+        e->accept();
+        return true;
+    }
     if (e->type() == QEvent::NativeGesture) {
         auto* g = static_cast<QNativeGestureEvent*>(e);
         if (g->gestureType() == Qt::ZoomNativeGesture && g->value() != 0) {
@@ -160,6 +283,8 @@ bool StageWindow::event(QEvent* e) {
         }
     }
     if (e->type() == QEvent::TouchEnd || e->type() == QEvent::TouchCancel) pinchStartDistance_ = 0;
+    // Keys released elsewhere are never heard of: none is held any longer.
+    if (e->type() == QEvent::FocusOut) heldKeys_.clear();
     return QWindow::event(e);
 }
 
@@ -169,12 +294,48 @@ int StageWindow::applicationKey(const QKeyEvent* e) const {
     return e->key();
 }
 
+namespace {
+// Keys that go on acting while held, as in any text box: characters and the
+// editing keys. Enter and Back act once however long they are held: a repeated
+// Enter would be a repeated Find, a repeated Back walks out of the application.
+bool repeatsInField(const QKeyEvent& e) {
+    switch (e.key()) {
+        case Qt::Key_Backspace:
+        case Qt::Key_Delete:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+        case Qt::Key_Tab:
+        case Qt::Key_Back:
+            return false;
+        default:
+            return !e.text().isEmpty();
+    }
+}
+
+// A dead key or a key the layout does not name has no key code; its scan code
+// still tells one physical key from another.
+int physicalKey(const QKeyEvent& e) {
+    return e.key() != 0 && e.key() != Qt::Key_unknown ? e.key()
+                                                      : -static_cast<int>(e.nativeScanCode());
+}
+}  // namespace
+
 void StageWindow::keyPressEvent(QKeyEvent* e) {
     const int key = applicationKey(e);
-    // A held key repeats its press. The application hears the first press only,
-    // or a held Back would walk through every step of Back and leave; a held
-    // editing key still repeats in the focused field, as in any text box.
-    if (!e->isAutoRepeat()) {
+    const bool repeat = heldKeys_.press(physicalKey(*e), e->timestamp(), e->isAutoRepeat());
+    // The application hears the first press of a held key only; a held
+    // editing key still repeats in the focused field.
+    if (repeat) {
+        if (key == Application::BACK || !repeatsInField(*e)) return;
+    } else {
         const bool prevented = runtime_.application().deliverKeyDown(key);
         if (prevented) return;
         if (key == Application::BACK) {
@@ -182,8 +343,6 @@ void StageWindow::keyPressEvent(QKeyEvent* e) {
             runtime_.application().exit(0);
             return;
         }
-    } else if (key == Application::BACK) {
-        return;
     }
     Stage& stage = runtime_.stage();
     if (!stage.focus()) return;
@@ -198,6 +357,8 @@ void StageWindow::keyPressEvent(QKeyEvent* e) {
             return;
         case Qt::Key_Return:
         case Qt::Key_Enter:
+            stage.enterKey();
+            return;
         case Qt::Key_Escape:
         case Qt::Key_Tab:
             stage.setFocus(nullptr);
@@ -208,6 +369,7 @@ void StageWindow::keyPressEvent(QKeyEvent* e) {
 }
 
 void StageWindow::keyReleaseEvent(QKeyEvent* e) {
+    heldKeys_.release(physicalKey(*e), e->timestamp(), e->isAutoRepeat());
     if (e->isAutoRepeat()) return;
     runtime_.application().deliverKeyUp(applicationKey(e));
 }

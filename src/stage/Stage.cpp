@@ -177,6 +177,10 @@ void Stage::setFocus(TextField* field) {
         FocusEvent in(FocusEvent::FOCUS_IN);
         field->dispatchEvent(in);
     }
+    // A listener may have moved the focus again: that move has told its own.
+    if (focus_ != field) return;
+    followKeyboard();
+    if (onTextInputChanged) onTextInputChanged(true);
 }
 
 void Stage::typeText(const QString& text) {
@@ -185,6 +189,55 @@ void Stage::typeText(const QString& text) {
 
 void Stage::editKey(int qtKey) {
     if (focus_) focus_->editKey(qtKey);
+}
+
+void Stage::enterKey() {
+    TextField* field = focus_;
+    if (!field) return;
+    Event enter(TextField::ENTER, true);
+    field->dispatchEvent(enter);
+    if (focus_ == field) setFocus(nullptr);
+}
+
+void Stage::compose(const QString& preedit, const QString& commit, int replaceFrom,
+                    int replaceLength) {
+    if (focus_) focus_->compose(preedit, commit, replaceFrom, replaceLength);
+}
+
+void Stage::focusedFieldChanged() {
+    if (onTextInputChanged) onTextInputChanged(false);
+}
+
+void Stage::setKeyboardArea(const QRectF& area) {
+    if (area == keyboardArea_) return;
+    keyboardArea_ = area;
+    followKeyboard();
+}
+
+void Stage::followKeyboard() {
+    DisplayObject* top = nullptr;
+    double by = 0;
+    if (focus_ && !keyboardArea_.isEmpty() && focus_->stage() == this) {
+        top = focus_;
+        while (top->parent() && top->parent() != this) top = top->parent();
+        // Where the field would be with nothing lifted.
+        QRectF field = focus_->boundsIn(nullptr);
+        if (lift_.object == top) field.translate(0, lift_.by);
+        const double overlap = field.bottom() + kKeyboardMargin - keyboardArea_.top();
+        const bool covered = overlap > 0 && field.right() > keyboardArea_.left() &&
+                             field.left() < keyboardArea_.right();
+        // Never past the top of the stage: a field taller than the room left
+        // shows its top.
+        if (covered) by = std::min(overlap, std::max(0.0, field.top()));
+    }
+    if (lift_.object && (lift_.object != top || lift_.by != by)) {
+        lift_.object->setY(lift_.object->y() + lift_.by);
+        lift_ = {};
+    }
+    if (top && by > 0 && !lift_.object) {
+        top->setY(top->y() - by);
+        lift_ = {top, by};
+    }
 }
 
 void Stage::beginDrag(DisplayObject* object, const QRectF& bounds) {
@@ -202,6 +255,7 @@ void Stage::endDrag(DisplayObject* object) {
 
 void Stage::forget(const DisplayObject* object) {
     if (focus_ == object) focus_ = nullptr;
+    if (lift_.object == object) lift_ = {};
     if (pressTarget_ == object) pressTarget_ = nullptr;
     if (lastClickTarget_ == object) lastClickTarget_ = nullptr;
     if (drag_.object == object) drag_ = {};

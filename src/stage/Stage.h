@@ -47,6 +47,24 @@ public:
     void setFocus(TextField* field);
     void typeText(const QString& text);
     void editKey(int qtKey);
+    // Enter: the focused field dispatches "enter", then loses the focus unless
+    // a listener moved it.
+    void enterKey();
+    // An input method's preedit and commit (see TextField::compose).
+    void compose(const QString& preedit, const QString& commit, int replaceFrom = 0,
+                 int replaceLength = 0);
+    // Called whenever the focus moves, or the focused field's text, caret or
+    // preedit change: the shell tells the platform's input method.
+    std::function<void(bool focusMoved)> onTextInputChanged;
+    void focusedFieldChanged();
+
+    // The area an on-screen keyboard covers, in stage units (empty: none).
+    // A focused field it would cover is lifted above it, with the whole
+    // top-level object that holds it, and put back when the keyboard goes, the
+    // focus leaves or moves to a field it would not cover.
+    void setKeyboardArea(const QRectF& area);
+    const QRectF& keyboardArea() const { return keyboardArea_; }
+    static constexpr double kKeyboardMargin = 8.0;
 
     void beginDrag(DisplayObject* object, const QRectF& bounds);
     void endDrag(DisplayObject* object);
@@ -92,6 +110,7 @@ private:
     void askForPaint();
 
     DisplayObject* hitTestIn(DisplayObject* node, QPointF at, bool& hitSomething);
+    void followKeyboard();
 
     Scheduler& scheduler_;
     int width_;
@@ -105,6 +124,11 @@ private:
     std::vector<DisplayObject*> changedObjects_;
     quint64 changeCount_ = 0;
     TextField* focus_ = nullptr;
+    QRectF keyboardArea_;
+    struct Lift {
+        DisplayObject* object = nullptr;
+        double by = 0;
+    } lift_;
     DisplayObject* pressTarget_ = nullptr;
     QPointF pressedAt_;
     bool pressIsDrag_ = false;

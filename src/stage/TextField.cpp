@@ -5,7 +5,11 @@
 #include <QTextLayout>
 #include <algorithm>
 
+#include "stage/Stage.h"
+
 const QString TextField::CHANGE = QStringLiteral("change");
+const QString TextField::ENTER = QStringLiteral("enter");
+const QString TextField::PLACEHOLDER_CLEARED = QStringLiteral("placeholderCleared");
 
 TextField::TextField() {
     setMouseEnabled(true);
@@ -17,6 +21,7 @@ void TextField::setText(const QString& text) {
     caret_ = static_cast<int>(text_.size());
     fitToText();
     invalidateContent();
+    inputChanged();
 }
 
 void TextField::setFormat(const TextFormat& format) {
@@ -64,8 +69,15 @@ void TextField::setHeight(double h) {
     invalidateContent();
 }
 
+QString TextField::shownText() const {
+    if (preedit_.isEmpty()) return text_;
+    QString shown = text_;
+    shown.insert(caret_, preedit_);
+    return shown;
+}
+
 QStringList TextField::lines() const {
-    const QStringList paragraphs = text_.split(QLatin1Char('\n'));
+    const QStringList paragraphs = shownText().split(QLatin1Char('\n'));
     if (!wordWrap_) return paragraphs;
     const QFontMetricsF fm(format_.qfont());
     const double room = std::max(1.0, boxWidth_ - 2 * kGutter);
@@ -113,6 +125,26 @@ void TextField::fitToText() {
     boxHeight_ = newHeight;
 }
 
+double TextField::scrollFor(const QStringList& shownLines) const {
+    // A single-line input being edited scrolls sideways so that the caret stays
+    // in the box; once it loses the focus it shows its beginning again.
+    if (!focused_ || !isInput() || shownLines.size() != 1) return 0;
+    const QFontMetricsF fm(format_.qfont());
+    const double room = boxWidth_ - 2 * kGutter;
+    const double caretX = fm.horizontalAdvance(shownText().left(caret_ + preedit_.size()));
+    return caretX > room ? caretX - room : 0;
+}
+
+QRectF TextField::caretRect() const {
+    const QFontMetricsF fm(format_.qfont());
+    const QString before = shownText().left(caret_ + preedit_.size());
+    const qsizetype lineStart = before.lastIndexOf(QLatin1Char('\n')) + 1;
+    const double x = kGutter + fm.horizontalAdvance(before.mid(lineStart)) - scrollFor(lines());
+    const double y =
+        kGutter + fm.lineSpacing() * static_cast<double>(before.count(QLatin1Char('\n')));
+    return {x, y, 1.0, fm.height()};
+}
+
 void TextField::paintContent(QPainter& painter) const {
     const QFont font = format_.qfont();
     const QFontMetricsF fm(font);
@@ -121,13 +153,7 @@ void TextField::paintContent(QPainter& painter) const {
     const QStringList ls = lines();
     const double room = boxWidth_ - 2 * kGutter;
     double y = kGutter + fm.ascent();
-    // A single-line input being edited scrolls sideways so that the caret stays
-    // in the box; once it loses the focus it shows its beginning again.
-    double scroll = 0;
-    if (focused_ && isInput() && ls.size() == 1) {
-        const double caretX = fm.horizontalAdvance(text_.left(caret_));
-        if (caretX > room) scroll = caretX - room;
-    }
+    const double scroll = scrollFor(ls);
     painter.save();
     // Intersect: a mask around the field already clips the painter.
     painter.setClipRect(contentBounds(), Qt::IntersectClip);
@@ -143,34 +169,109 @@ void TextField::paintContent(QPainter& painter) const {
         y += fm.lineSpacing();
     }
     if (focused_ && isInput()) {
-        const double caretX = kGutter + fm.horizontalAdvance(text_.left(caret_)) - scroll;
+        const QRectF caret = caretRect();
+        if (!preedit_.isEmpty()) {
+            // Underlined, as every text box shows what is still being composed.
+            const double start = caret.x() - fm.horizontalAdvance(preedit_);
+            const double under = caret.y() + fm.ascent() + std::max(1.0, fm.underlinePos());
+            painter.setPen(QPen(format_.color, std::max(1.0, fm.lineWidth())));
+            painter.drawLine(QPointF(start, under), QPointF(caret.x(), under));
+        }
         painter.setPen(QPen(format_.color, 1.5));
-        painter.drawLine(QPointF(caretX, kGutter), QPointF(caretX, kGutter + fm.height()));
+        painter.drawLine(caret.topLeft(), caret.bottomLeft());
     }
     painter.restore();
 }
 
-void TextField::insertText(const QString& typed) {
-    if (!isInput() || typed.isEmpty()) return;
+namespace {
+QString printable(const QString& typed) {
     // Whole code points: each half of a surrogate pair (an emoji, a CJK
     // extension ideograph) is unprintable on its own, the pair is not.
-    QString clean;
+    QString out;
     for (qsizetype i = 0; i < typed.size(); ++i) {
         const QChar c = typed.at(i);
         if (c.isHighSurrogate() && i + 1 < typed.size() && typed.at(i + 1).isLowSurrogate()) {
             const QChar low = typed.at(++i);
             if (QChar::isPrint(QChar::surrogateToUcs4(c, low))) {
-                clean += c;
-                clean += low;
+                out += c;
+                out += low;
             }
         } else if (!c.isSurrogate() && c.isPrint()) {
-            clean += c;
+            out += c;
         }
     }
-    if (clean.isEmpty()) return;
-    text_.insert(caret_, clean);
-    caret_ += static_cast<int>(clean.size());
+    return out;
+}
+}  // namespace
+
+void TextField::insertText(const QString& typed) {
+    if (!isInput()) return;
+    const QString cleaned = printable(typed);
+    if (cleaned.isEmpty()) return;
+    clearPlaceholder();
+    text_.insert(caret_, cleaned);
+    caret_ += static_cast<int>(cleaned.size());
     edited();
+}
+
+void TextField::clearPlaceholder() {
+    if (!placeholderShown_) return;
+    placeholderShown_ = false;
+    text_.clear();
+    caret_ = 0;
+    fitToText();
+    invalidateContent();
+    Event cleared(PLACEHOLDER_CLEARED, false);
+    dispatchEvent(cleared);
+    inputChanged();
+}
+
+void TextField::compose(const QString& preedit, const QString& commit, int replaceFrom,
+                        int replaceLength) {
+    if (!isInput()) return;
+    const QString committed = printable(commit);
+    const QString composing = printable(preedit);
+    if (!composing.isEmpty() || !committed.isEmpty()) clearPlaceholder();
+    const int n = static_cast<int>(text_.size());
+    // The range is the input method's; it may reach past either end of the
+    // text or into the middle of a surrogate pair: it is held to whole code
+    // points within the text.
+    const qint64 wantFrom = qint64(caret_) + replaceFrom;
+    int from = static_cast<int>(std::clamp<qint64>(wantFrom, 0, n));
+    int to = static_cast<int>(std::clamp<qint64>(wantFrom + std::max(0, replaceLength), from, n));
+    if (from > 0 && from < n && text_.at(from).isLowSurrogate() &&
+        text_.at(from - 1).isHighSurrogate())
+        --from;
+    if (to > 0 && to < n && text_.at(to).isLowSurrogate() && text_.at(to - 1).isHighSurrogate())
+        ++to;
+    const bool textChanges = to > from || !committed.isEmpty();
+    if (!textChanges && composing == preedit_) return;
+    preedit_ = composing;
+    if (!textChanges) {
+        fitToText();
+        invalidateContent();
+        inputChanged();
+        return;
+    }
+    text_.replace(from, to - from, committed);
+    caret_ = from + static_cast<int>(committed.size());
+    edited();
+}
+
+void TextField::setCaret(int index) {
+    const int n = static_cast<int>(text_.size());
+    int at = std::clamp(index, 0, n);
+    if (at > 0 && at < n && text_.at(at).isLowSurrogate() && text_.at(at - 1).isHighSurrogate())
+        --at;
+    if (at == caret_) return;
+    caret_ = at;
+    invalidateContent();
+    inputChanged();
+}
+
+void TextField::inputChanged() {
+    if (!focused_) return;
+    if (Stage* s = stage()) s->focusedFieldChanged();
 }
 
 int TextField::codePointBefore(int index) const {
@@ -224,11 +325,18 @@ void TextField::editKey(int qtKey) {
             return;
     }
     invalidateContent();
+    inputChanged();
 }
 
 void TextField::focusChanged(bool focused) {
     focused_ = focused;
     if (focused) caret_ = static_cast<int>(text_.size());
+    // What was still being composed goes with the focus: the shell commits it
+    // first when the user taps elsewhere.
+    if (!preedit_.isEmpty()) {
+        preedit_.clear();
+        fitToText();
+    }
     invalidateContent();
 }
 
@@ -237,4 +345,5 @@ void TextField::edited() {
     invalidateContent();
     Event change(CHANGE, true);
     dispatchEvent(change);
+    inputChanged();
 }

@@ -25,6 +25,7 @@ TextInput::TextInput(QString placeholder, double width)
     field_->setType(TextField::Type::Input);
     field_->setTextColor(COLOR);
     field_->setText(placeholder_);
+    field_->setPlaceholderShown(!placeholder_.isEmpty());
 }
 
 QString TextInput::text() const {
@@ -40,13 +41,17 @@ void TextInput::build() {
     if (!field_) return;
     field_->setWidth(width_ - kTextInset);
     field_->setText(placeholder_);
+    field_->setPlaceholderShown(!placeholder_.isEmpty());
     field_->addEventListener(FocusEvent::FOCUS_IN, [this](Event&) { focusIn(); });
     field_->addEventListener(FocusEvent::FOCUS_OUT, [this](Event&) { focusOut(); });
+    // An input method may compose into the field before it has the focus.
+    field_->addEventListener(TextField::PLACEHOLDER_CLEARED,
+                             [this](Event&) { field_->setTextColor(kTypedColor); });
 }
 
 void TextInput::focusIn() {
     setShown(focus_, true);
-    if (!placeholder_.isEmpty() && field_->textColor() == COLOR) field_->setText(QString());
+    field_->clearPlaceholder();
     field_->setTextColor(kTypedColor);
 }
 
@@ -55,5 +60,6 @@ void TextInput::focusOut() {
     if (!placeholder_.isEmpty() && field_->text().isEmpty()) {
         field_->setText(placeholder_);
         field_->setTextColor(COLOR);
+        field_->setPlaceholderShown(true);
     }
 }

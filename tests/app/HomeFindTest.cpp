@@ -183,6 +183,26 @@ TEST_F(HomeFindTest, APressInTheSecondAfterReadySearchesAndTheAutomaticPressSear
     EXPECT_EQ(searched().size(), 2) << "the automatic press is made once";
 }
 
+// Enter in the address field, from a keyboard or an on-screen one, is Find:
+// the first brings the map up, a later one searches, an empty field is not
+// searched, and the keyboard goes with the focus.
+TEST_F(HomeFindTest, EnterInTheFieldIsFind) {
+    openHome();
+    type(kNoPlace);
+    stage().enterKey();
+    ASSERT_NE(controller(), nullptr);
+    EXPECT_EQ(stage().focus(), nullptr);
+    advance(1000);
+    advance(0);
+    advance(2000);
+    EXPECT_EQ(searched(), QStringList{kNoPlace}) << "the automatic press";
+
+    tap(home().destinationInput().field());
+    stage().typeText(QStringLiteral(" "));
+    stage().enterKey();
+    EXPECT_EQ(searched(), (QStringList{kNoPlace, kNoPlace + QStringLiteral(" ")}));
+}
+
 struct PlaceholderCase {
     const char* name;
     int language;

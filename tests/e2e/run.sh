@@ -22,10 +22,13 @@
 #   wayland-headless, wayland-trip
 #            Torvel on Weston: started on the headless back end, and the whole
 #            trip with screenshots taken by the compositor (tests/e2e/desktop.sh)
+#   wayland-keyboard, x11-dead-key
+#            typing with Weston's on-screen keyboard, and with a dead key and
+#            the compose table on X11 (tests/e2e/input.sh)
 #
 # Screenshots and the logs go to build/e2e/. Ends with "N passed, M failed" and
 # exits non-zero on any failure. Environment: TORVEL_BUILD (default
-# build/release), TORVEL_E2E_SECONDS (limit of the whole run, default 720),
+# build/release), TORVEL_E2E_SECONDS (limit of the whole run, default 1200),
 # TORVEL_E2E_DISPLAYS (the X display numbers to try, default 90 to 99).
 set -uo pipefail
 
@@ -40,7 +43,7 @@ DESTINATION="Firenze Santa Maria Novella"
 
 # One limit over everything, so that a hung window or daemon cannot hold up CI.
 if [ -z "${TORVEL_E2E_LIMITED:-}" ]; then
-  TORVEL_E2E_LIMITED=1 exec timeout --kill-after=20 "${TORVEL_E2E_SECONDS:-720}" bash "$0" "$@"
+  TORVEL_E2E_LIMITED=1 exec timeout --kill-after=20 "${TORVEL_E2E_SECONDS:-1200}" bash "$0" "$@"
 fi
 
 # shellcheck source=tests/e2e/lib.sh
@@ -51,6 +54,8 @@ source "$HERE/desktop.sh"
 source "$HERE/crossing.sh"
 # shellcheck source=tests/e2e/rehearsal.sh
 source "$HERE/rehearsal.sh"
+# shellcheck source=tests/e2e/input.sh
+source "$HERE/input.sh"
 SCENARIO=setup
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/torvel-e2e.XXXXXX")
@@ -74,6 +79,8 @@ export XDG_CONFIG_HOME=$WORK/config XDG_RUNTIME_DIR=$WORK/runtime
 mkdir -p "$HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$SHOTS"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=xcb LANG=C.UTF-8 LC_ALL=C.UTF-8
+# Whatever input method Qt finds by itself, as a user's machine gets it.
+unset QT_IM_MODULE QT_IM_MODULES
 unset WAYLAND_DISPLAY http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY
 unset TORVEL_MAP_SOURCE TORVEL_GEOCODER TORVEL_POSITION_SOURCE TORVEL_MAP_KEY TORVEL_ARCH
 unset TORVEL_LOG_FILE TORVEL_DATABASE_DIR TORVEL_WINDOW_SIZE TORVEL_ARRIVAL TORVEL_DATA_DIR
@@ -274,7 +281,7 @@ online_trip() {
 
 # Every scenario by default; "run.sh online crossing" runs those.
 scenarios=("$@")
-((${#scenarios[@]})) || scenarios=(offline crossing crossing-strict agree online desktop-ok desktop-abort desktop-kill wayland-headless wayland-trip)
+((${#scenarios[@]})) || scenarios=(offline crossing crossing-strict agree online desktop-ok desktop-abort desktop-kill wayland-headless wayland-trip wayland-keyboard x11-dead-key)
 for name in "${scenarios[@]}"; do
   case $name in
     offline) run_scenario offline offline_trip ;;
@@ -287,6 +294,8 @@ for name in "${scenarios[@]}"; do
     desktop-kill) run_scenario desktop-kill desktop_kill_trip ;;
     wayland-headless) run_scenario wayland-headless wayland_headless ;;
     wayland-trip) run_scenario wayland-trip wayland_trip ;;
+    wayland-keyboard) run_scenario wayland-keyboard wayland_keyboard ;;
+    x11-dead-key) run_scenario x11-dead-key x11_dead_key ;;
     *) SCENARIO=$name fail "no such scenario" ;;
   esac
 done

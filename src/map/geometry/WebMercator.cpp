@@ -27,7 +27,8 @@ QPointF toWorldPixel(const GeoPoint& point, double zoom) {
 GeoPoint fromWorldPixel(const QPointF& pixel, double zoom) {
     const double size = worldSize(zoom);
     const double y = std::clamp(pixel.y(), 0.0, size);
-    const double lng = pixel.x() / size * 360.0 - 180.0;  // GeoPoint wraps it
+    // Shifted before it is scaled: nothing for a fused multiply-add to change.
+    const double lng = (pixel.x() / size - 0.5) * 360.0;  // GeoPoint wraps it
     const double lat = std::atan(std::sinh(kPi * (1.0 - 2.0 * y / size))) * 180.0 / kPi;
     return GeoPoint(lat, lng);
 }

@@ -93,3 +93,20 @@ INSTANTIATE_TEST_SUITE_P(
         DistanceCase{"pole to pole", {90.0, 0.0}, {-90.0, 0.0}, 20037508.343, 0.5}));
 
 }  // namespace
+
+namespace {
+
+// Exactly 0, not merely small: a trip that starts on its destination shows an
+// empty progress bar only if the distance it divides by is 0. The rounding a
+// fused multiply-add leaves behind depends on the coordinates, hence the grid.
+TEST(GeoDistanceOfIdenticalPoints, IsExactlyZeroEverywhere) {
+    for (double lat = -90.0; lat <= 90.0; lat += 3.7) {
+        for (double lng = -180.0; lng <= 180.0; lng += 7.3) {
+            const GeoPoint p(lat + 0.123456789, lng + 0.987654321);
+            ASSERT_EQ(distanceMetres(p, GeoPoint(p.lat(), p.lng())), 0.0)
+                << "at " << p.lat() << ", " << p.lng();
+        }
+    }
+}
+
+}  // namespace

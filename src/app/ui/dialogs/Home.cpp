@@ -4,11 +4,13 @@
 #include "app/maps/MapManagerForHomeDialog.h"
 #include "app/ui/InterfaceTexts.h"
 #include "app/ui/dialogs/Options.h"
+#include "core/DebugLog.h"
 #include "map/view/MapOverlay.h"
 #include "map/view/MapView.h"
 #include "stage/ArtLibrary.h"
 #include "stage/InputEvents.h"
 #include "stage/Runtime.h"
+#include "stage/TextField.h"
 #include "widgets/Button.h"
 #include "widgets/CircleLoader.h"
 #include "widgets/Label.h"
@@ -85,6 +87,9 @@ void Home::initUI() {
     destination_txt =
         std::make_unique<TextInput>(texts.translate("Home", "Address..."), kInputWidth);
     destination_txt->setPosition(kInputAt.x(), kInputAt.y());
+    // Enter in the field, from a keyboard or an on-screen one, is Find.
+    destination_txt->addEventListener(TextField::ENTER, [this](Event&) { findDestinationOnMap(); });
+    if (TextField* field = destination_txt->field()) field->setEnterKeyType(Qt::EnterKeySearch);
     //: Button: looks the typed address up on the map.
     findDestination_btn = std::make_unique<Button>(texts.translate("Home", "Find"), kFindWidth);
     findDestination_btn->setPosition(kFindAt.x(), kFindAt.y());
@@ -115,6 +120,8 @@ void Home::findDestinationOnMap() {
     }
     const QString text = destination_txt->text();
     if (text == destination_txt->defaultLabel() || text.isEmpty()) return;
+    // The text as typed, whichever keyboard or input method typed it.
+    qCInfo(lcTorvel).noquote() << "home: searching for" << QStringLiteral("\"%1\"").arg(text);
     goToNextStep_btn->setVisible(true);
     mapManager->findOnMapGeoLocation(text);
 }
