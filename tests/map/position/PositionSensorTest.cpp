@@ -16,6 +16,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 class ProbeSensor : public PositionSensor {
 public:
     void start() override {}
+    void stop() override {}
     using PositionSensor::report;
 };
 
