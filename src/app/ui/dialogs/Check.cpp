@@ -60,6 +60,11 @@ constexpr double kMapEdgeAlpha = 0.8;
 // edge, so that none of the screen's texts has to move.
 constexpr double kBannerHeight = 34;
 constexpr double kBannerAlpha = 0.9;
+constexpr double kBannerTextSize = 16;
+// The longest texts (the service's, in Italian) get a smaller type, never
+// smaller than this, rather than running off the map.
+constexpr double kBannerMinTextSize = 11;
+constexpr double kBannerMargin = 8;
 
 constexpr int kElapsedTickMs = 1000;
 constexpr int kRingtoneLoops = 100;
@@ -187,7 +192,7 @@ void Check::initUi() {
     noPosition_txt = std::make_unique<TextField>();
     TextFormat bannerFormat;
     bannerFormat.font = QStringLiteral("Droid Sans");
-    bannerFormat.size = 16;
+    bannerFormat.size = kBannerTextSize;
     bannerFormat.bold = true;
     bannerFormat.align = TextFormat::Align::Center;
     bannerFormat.color = QColor(0xFFFFFF);
@@ -409,6 +414,13 @@ void Check::showSignal(const TripVerdict& verdict) {
 
 void Check::showNoPositionBanner(const QString& text) {
     noPosition_txt->setText(text);
+    TextFormat format = noPosition_txt->format();
+    for (format.size = kBannerTextSize;; --format.size) {
+        noPosition_txt->setFormat(format);
+        if (noPosition_txt->width() <= kMapWidth - 2 * kBannerMargin ||
+            format.size <= kBannerMinTextSize)
+            break;
+    }
     // Centred in the band, whatever the language and the time.
     noPosition_txt->setPosition((kMapWidth - noPosition_txt->width()) / 2,
                                 (kBannerHeight - noPosition_txt->height()) / 2);
