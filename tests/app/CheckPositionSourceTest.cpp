@@ -160,10 +160,7 @@ TEST_P(CheckSilentSourceTest, TenSecondsOfNothingSaySoInTheBandUntilTheFirstRepo
     ASSERT_NE(check().noPositionBanner(), nullptr) << "checks keep it";
     EXPECT_EQ(check().noPositionBanner()->text(), QString::fromUtf8(c.band));
     EXPECT_EQ(distanceText(), computing) << "the distance text stays as it is";
-    EXPECT_EQ(log.lines()
-                  .filter(QStringLiteral("the location service does not answer"))
-                  .size(),
-              1)
+    EXPECT_EQ(log.lines().filter(QStringLiteral("the location service does not answer")).size(), 1)
         << "said once";
 
     reportAt(3000);

@@ -39,10 +39,12 @@ void GpsdPositionSensor::stop() {
     if (socket_ && isConnected()) {
         // gpsd powers a receiver down when no client watches it any more.
         socket_->write("?WATCH={\"enable\":false}\n");
+        socket_->flush();
         socket_->disconnect(this);
-        socket_->disconnectFromHost();
-        socket_->deleteLater();
-        socket_ = nullptr;
+        // It closes once the line is out; until then it stays our child.
+        QTcpSocket* closing = std::exchange(socket_, nullptr);
+        connect(closing, &QAbstractSocket::disconnected, closing, &QObject::deleteLater);
+        closing->disconnectFromHost();
     }
     dropSocket();
     state_ = State::Idle;

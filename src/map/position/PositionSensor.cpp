@@ -62,7 +62,6 @@ bool PositionSensor::report(double latitude, double longitude, std::optional<dou
     }
     const GeoPoint point(latitude, longitude);
     if (onPosition) onPosition(point);
-    if (onReport)
-        onReport(PositionReport{point, accuracy(accuracyM), speed(speedMps)});
+    if (onReport) onReport(PositionReport{point, accuracy(accuracyM), speed(speedMps)});
     return true;
 }

@@ -1,5 +1,7 @@
 #include "map/position/QtPositionSensor.h"
 
+#include <QDBusConnection>
+#include <QDBusError>
 #include <QGeoPositionInfoSource>
 #include <QMetaEnum>
 #include <QVariantMap>
@@ -44,15 +46,25 @@ bool QtPositionSensor::prepareSource() {
         return false;
     }
     qCDebug(lcTorvel) << "position: system source" << source_->sourceName() << "as" << desktopId_;
+    // Without a system bus Qt's GeoClue2 plugin never says a word: say it here.
+    if (source_->sourceName() == QStringLiteral("geoclue2") &&
+        !QDBusConnection::systemBus().isConnected()) {
+        busProblem_ = QStringLiteral("no system bus: %1")
+                          .arg(QDBusConnection::systemBus().lastError().message());
+        qCWarning(lcTorvel).noquote() << "position: GeoClue2 cannot be reached -" << busProblem_;
+    }
     connect(source_, &QGeoPositionInfoSource::positionUpdated, this, &QtPositionSensor::onUpdate);
-    connect(source_, &QGeoPositionInfoSource::errorOccurred, this,
-            [this](QGeoPositionInfoSource::Error error) {
+    connect(
+        source_, &QGeoPositionInfoSource::errorOccurred, this,
+        [this](QGeoPositionInfoSource::Error error) {
+            // The plugin's AccessError says less than the missing bus does.
+            if (busProblem_.isEmpty())
                 setProblem(QStringLiteral("the system source reports %1")
                                .arg(QLatin1String(
                                    QMetaEnum::fromType<QGeoPositionInfoSource::Error>().valueToKey(
                                        error))));
-                qCWarning(lcTorvel) << "position: system source error" << error;
-            });
+            qCWarning(lcTorvel) << "position: system source error" << error;
+        });
     // A trip wants the satellites: without this GeoClue2 is asked for its
     // lowest level, which may be a country.
     source_->setPreferredPositioningMethods(QGeoPositionInfoSource::SatellitePositioningMethods);
@@ -63,12 +75,12 @@ void QtPositionSensor::start() {
     if (running_) return;
     if (!prepareSource()) return;
     running_ = true;
-    setProblem({});
+    setProblem(busProblem_);
     known_ = source_->lastKnownPosition();
     // The trip's interval goes to the location service with the start.
     source_->setUpdateInterval(requestedUpdateInterval());
-    qCInfo(lcTorvel) << "position: starting the system source, every"
-                     << source_->updateInterval() << "ms";
+    qCInfo(lcTorvel) << "position: starting the system source, every" << source_->updateInterval()
+                     << "ms";
     source_->startUpdates();
 }
 

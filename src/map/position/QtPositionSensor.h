@@ -39,6 +39,8 @@ private:
 
     QGeoPositionInfoSource* source_ = nullptr;
     QString desktopId_;
+    // Why the location service cannot be reached at all, found when the source is made.
+    QString busProblem_;
     bool useDefaultSource_ = true;
     bool prepared_ = false;
     bool running_ = false;
