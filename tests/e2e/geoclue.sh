@@ -8,7 +8,8 @@
 #   geoclue-ok       the ride's last fixes from the fake: the desktop id, the
 #                    exact accuracy level, Start, an update naming a missing
 #                    Location object dropped, the arrival, and Stop after it
-#   geoclue-abort    Abort sends Stop, and the updates end
+#   geoclue-abort    Abort sends Stop, and the updates end; a second trip
+#                    starts it again, and Quit sends Stop on the way out
 #   geoclue-absent   no system bus at all: after 10 s the band over the map
 #                    says the location service does not answer (screenshot)
 #   geoclue-missing  a system bus without GeoClue2: the same band
@@ -98,6 +99,16 @@ geoclue_abort_trip() {
   check "Abort goes back to Home" wait_log 10 'screens: switching to Home' || return
   check "GeoClue2 is told Stop after Abort" wait_for 10 eval '[ "$(geoclue_count Stop)" -eq 1 ]' || return
   check "no update comes after the Stop" updates_stop
+  # Next again from Home, then Quit from the footer while the trip is watched.
+  tap 379 661
+  check "Next starts a second trip" wait_for 10 eval '[ "$(grep -c "screens: switching to Check" "$TORVEL_LOG")" -eq 2 ]' &&
+    check "GeoClue2 is started again for it" wait_for 20 eval '[ "$(geoclue_count Start)" -eq 2 ]' || return
+  tap 432 760
+  check "Quit stops the source on the way out" wait_log 10 'check: the position source stops: the application quits'
+  check "Torvel ends at Quit" wait_for 10 eval '! torvel_alive'
+  wait "$TORVEL_PID" 2>/dev/null
+  TORVEL_PID=
+  check "GeoClue2 is told Stop at Quit" wait_for 10 eval '[ "$(geoclue_count Stop)" -eq 2 ]'
   cp "$GEOCLUE_LOG" "$SHOTS/$SCENARIO-geoclue.log"
 }
 
@@ -109,8 +120,8 @@ no_service_band() {
   check "after 10 s the log says the location service does not answer, and why" \
     wait_log 20 'check: no position 10 s after the position source started - the location service does not answer \(.+\)' ||
     return
-  check "the band lies across the top of the map" wait_pixel 5 blue 60 177 420 177 || return
   screenshot "$SHOTS/$SCENARIO-band.png"
+  check "the band lies across the top of the map" wait_pixel 5 blue 20 177 465 177 || return
   check "the log says it once" test "$(grep -c 'the location service does not answer' "$TORVEL_LOG")" -eq 1
   check "no distance is made up" eval '! log_has "check: destination reached"'
 }

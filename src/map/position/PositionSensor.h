@@ -33,6 +33,9 @@ public:
     virtual void start() = 0;
     // No report comes after this until the next start(); nothing while stopped.
     virtual void stop() = 0;
+    // stop() when the process ends right after: a source whose stop is a
+    // message makes sure it has left (without waiting for its answer).
+    virtual void stopBeforeExit() { stop(); }
 
     // Why the source has given nothing, in a few words, when it knows
     // ("cannot connect ..."); empty otherwise.

@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusError>
+#include <QDBusMessage>
 #include <QGeoPositionInfoSource>
 #include <QMetaEnum>
 #include <QVariantMap>
@@ -91,6 +92,21 @@ void QtPositionSensor::stop() {
     // the way out too.
     qCInfo(lcTorvel) << "position: stopping the system source";
     source_->stopUpdates();
+}
+
+void QtPositionSensor::stopBeforeExit() {
+    const bool wasRunning = running_;
+    stop();
+    if (!wasRunning || source_->sourceName() != QStringLiteral("geoclue2")) return;
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected()) return;
+    // Qt writes the Stop from its D-Bus thread, which dies with the process. The
+    // bus answers messages in order, so its answer to this one means the Stop
+    // is out; GeoClue's own answer is not waited for. Bounded, as Quit is.
+    const QDBusMessage ping = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
+    bus.call(ping, QDBus::Block, kExitFlushMs);
 }
 
 void QtPositionSensor::onUpdate(const QGeoPositionInfo& info) {

@@ -28,7 +28,11 @@ public:
     void setRequestedUpdateInterval(int ms) override;
     void start() override;
     void stop() override;
+    void stopBeforeExit() override;
     bool isRunning() const { return running_; }
+
+    // The longest stopBeforeExit() holds up the exit.
+    static constexpr int kExitFlushMs = 500;
 
     // The parameters the default source is made with.
     static QVariantMap sourceParameters(const QString& desktopId);

@@ -128,7 +128,7 @@ Check::Check(Torvel& root) : father(root), texts_(Options::SELECTED_LANGUAGE) {
     // the way out, without waiting for its answer.
     application_ = &Runtime::current().application();
     exitListener_ = application_->addEventListener(Application::EXITING, [this](Event&) {
-        if (watching_) stopWatching("the application quits");
+        if (watching_) stopWatching("the application quits", true);
     });
 }
 
@@ -351,13 +351,17 @@ void Check::startWatching() {
     });
 }
 
-void Check::stopWatching(const char* why) {
+void Check::stopWatching(const char* why, bool exiting) {
     if (!watching_) return;
     watching_ = false;
     if (silenceTask_) Runtime::current().scheduler().cancel(silenceTask_);
     silenceTask_ = 0;
     qCInfo(lcTorvel) << "check: the position source stops:" << why;
-    mapManager_->positionSensor()->stop();
+    PositionSensor* sensor = mapManager_->positionSensor();
+    if (exiting)
+        sensor->stopBeforeExit();
+    else
+        sensor->stop();
 }
 
 // No bus, no location service on it, a service that refuses us: every one of

@@ -106,7 +106,7 @@ private:
     void onPositionReport(const PositionReport& report);
     void askForPositions(int ms);
     void startWatching();
-    void stopWatching(const char* why);
+    void stopWatching(const char* why, bool exiting = false);
     void onSourceSilent();
     void showSignal(const TripVerdict& verdict);
     void showNoPositionBanner(const QString& text);
