@@ -13,7 +13,7 @@ packages=(
   sox libsox-fmt-mp3 fonts-open-sans
   xvfb xauth xdotool imagemagick x11-utils
   gpsd gpsd-clients nginx
-  dbus dbus-bin python3-dbusmock weston desktop-file-utils appstream dpkg-dev
+  dbus dbus-bin python3-dbusmock python3-dbus python3-gi weston desktop-file-utils appstream dpkg-dev
   xkb-data x11-xkb-utils libx11-data locales
   pulseaudio pulseaudio-utils
 )

@@ -66,6 +66,11 @@
         <translation>Keine Position seit %1</translation>
     </message>
     <message>
+        <source>No position: the location service does not answer</source>
+        <extracomment>A band across the trip map when the position source has given nothing since the trip started watching (no location service, or it refuses).</extracomment>
+        <translation>Keine Position: der Ortungsdienst antwortet nicht</translation>
+    </message>
+    <message>
         <source>Computing distance...</source>
         <extracomment>Until the first position of the trip has come.</extracomment>
         <translation>Entfernung wird berechnet...</translation>

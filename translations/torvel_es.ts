@@ -66,6 +66,11 @@
         <translation>Sin posición desde %1</translation>
     </message>
     <message>
+        <source>No position: the location service does not answer</source>
+        <extracomment>A band across the trip map when the position source has given nothing since the trip started watching (no location service, or it refuses).</extracomment>
+        <translation>Sin posición: el servicio de ubicación no responde</translation>
+    </message>
+    <message>
         <source>Computing distance...</source>
         <extracomment>Until the first position of the trip has come.</extracomment>
         <translation>Calculando la distancia...</translation>

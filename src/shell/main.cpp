@@ -34,6 +34,7 @@
 #include "map/services/MapServiceFactory.h"
 #include "map/services/MapServiceSettings.h"
 #include "map/tiles/TileSource.h"
+#include "shell/ArrivalNotifier.h"
 #include "shell/DemoScene.h"
 #include "shell/DesktopTripAlerts.h"
 #include "shell/LoggedSoundOutput.h"
@@ -148,8 +149,10 @@ int main(int argc, char** argv) {
     window.setEscapeIsBack(runtime.application().isArm());
     window.resize(options.windowSize);
 
-    const MapServiceFactory factory(
+    MapServiceFactory factory(
         mapSettings, {dataDir, QStandardPaths::writableLocation(QStandardPaths::CacheLocation)});
+    // The id a GeoClue2 agent authorises, the same as the notifications'.
+    factory.setDesktopId(ArrivalNotifier::kDesktopEntry);
     AppServices services;
     services.dataDirectory = DatabaseLocation::resolve(
         options.databaseDir, defaultDatabaseDirectory(dataDir),

@@ -6,6 +6,7 @@
 #include "stage/InputEvents.h"
 
 const int Application::BACK = Qt::Key_Back;
+const QString Application::EXITING = QStringLiteral("exiting");
 
 Application::Application() = default;
 
@@ -29,7 +30,12 @@ bool Application::deliverKeyUp(int keyCode) {
 }
 
 void Application::exit(int code) {
+    const bool first = !exited_;
     exited_ = true;
+    if (first) {
+        Event e(EXITING);
+        dispatchEvent(e);
+    }
     if (onExit) {
         onExit(code);
     } else if (QCoreApplication::instance()) {

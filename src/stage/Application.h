@@ -23,6 +23,10 @@ public:
     bool deliverKeyDown(int keyCode);
     bool deliverKeyUp(int keyCode);
 
+    // "exiting": dispatched by exit() before the application ends, for what
+    // must be said on the way out (and cannot wait for an answer).
+    static const QString EXITING;
+
     // Ends the application at once.
     void exit(int code = 0);
     std::function<void(int)> onExit;

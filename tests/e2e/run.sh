@@ -19,6 +19,10 @@
 #   desktop-ok, desktop-abort, desktop-kill
 #            the trip on private D-Bus buses with mocked logind, notifications
 #            and feedbackd (tests/e2e/desktop.sh)
+#   geoclue-ok, geoclue-abort, geoclue-absent, geoclue-missing
+#            the platform's source on a GeoClue2 of our own on a private system
+#            bus: what it is asked, Start, Stop after the arrival and after
+#            Abort, and the band when no service answers (tests/e2e/geoclue.sh)
 #   wayland-headless, wayland-trip
 #            Torvel on Weston: started on the headless back end, and the whole
 #            trip with screenshots taken by the compositor (tests/e2e/desktop.sh)
@@ -50,6 +54,8 @@ fi
 source "$HERE/lib.sh"
 # shellcheck source=tests/e2e/desktop.sh
 source "$HERE/desktop.sh"
+# shellcheck source=tests/e2e/geoclue.sh
+source "$HERE/geoclue.sh"
 # shellcheck source=tests/e2e/crossing.sh
 source "$HERE/crossing.sh"
 # shellcheck source=tests/e2e/rehearsal.sh
@@ -281,7 +287,7 @@ online_trip() {
 
 # Every scenario by default; "run.sh online crossing" runs those.
 scenarios=("$@")
-((${#scenarios[@]})) || scenarios=(offline crossing crossing-strict agree online desktop-ok desktop-abort desktop-kill wayland-headless wayland-trip wayland-keyboard x11-dead-key)
+((${#scenarios[@]})) || scenarios=(offline crossing crossing-strict agree online desktop-ok desktop-abort desktop-kill geoclue-ok geoclue-abort geoclue-absent geoclue-missing wayland-headless wayland-trip wayland-keyboard x11-dead-key)
 for name in "${scenarios[@]}"; do
   case $name in
     offline) run_scenario offline offline_trip ;;
@@ -292,6 +298,10 @@ for name in "${scenarios[@]}"; do
     desktop-ok) run_scenario desktop-ok desktop_ok_trip ;;
     desktop-abort) run_scenario desktop-abort desktop_abort_trip ;;
     desktop-kill) run_scenario desktop-kill desktop_kill_trip ;;
+    geoclue-ok) run_scenario geoclue-ok geoclue_ok_trip ;;
+    geoclue-abort) run_scenario geoclue-abort geoclue_abort_trip ;;
+    geoclue-absent) run_scenario geoclue-absent geoclue_absent_trip ;;
+    geoclue-missing) run_scenario geoclue-missing geoclue_missing_trip ;;
     wayland-headless) run_scenario wayland-headless wayland_headless ;;
     wayland-trip) run_scenario wayland-trip wayland_trip ;;
     wayland-keyboard) run_scenario wayland-keyboard wayland_keyboard ;;

@@ -81,8 +81,8 @@ void MapManagerForCheckDialog::onMapReady() {
         qCWarning(lcTorvel) << "trip map: no position sensor; the distance cannot be measured";
         return;
     }
+    // The Check screen starts it when it watches a trip, and stops it after.
     sensor_->setRequestedUpdateInterval(Globals::userPositionUpdateTimer);
-    sensor_->start();
 }
 
 void MapManagerForCheckDialog::requestUpdateInterval(int ms) {

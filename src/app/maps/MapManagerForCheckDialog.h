@@ -6,8 +6,8 @@
 // the trip engine gave them at the last check.
 // The Check screen creates it at its first arrival and owns it for the life of
 // the process; the controller owns the view, its tile source, the sensor (made
-// when the map is first ready), the markers and the ring. It never calls the
-// screen back. Event thread only.
+// when the map is first ready, started and stopped by the screen), the markers
+// and the ring. It never calls the screen back. Event thread only.
 #include <memory>
 
 #include "map/geometry/GeoPoint.h"

@@ -26,7 +26,40 @@ GpsdPositionSensor::~GpsdPositionSensor() {
 
 void GpsdPositionSensor::start() {
     if (state_ != State::Idle) return;
+    outageLogged_ = false;
+    setProblem({});
     connectToDaemon();
+}
+
+void GpsdPositionSensor::stop() {
+    if (state_ == State::Idle) return;
+    cancelDeadline();
+    if (retry_) scheduler().cancel(retry_);
+    retry_ = 0;
+    if (socket_ && isConnected()) {
+        // gpsd powers a receiver down when no client watches it any more.
+        socket_->write("?WATCH={\"enable\":false}\n");
+        socket_->flush();
+        socket_->disconnect(this);
+        // It closes once the line is out; until then it stays our child.
+        QTcpSocket* closing = std::exchange(socket_, nullptr);
+        connect(closing, &QAbstractSocket::disconnected, closing, &QObject::deleteLater);
+        closing->disconnectFromHost();
+    }
+    dropSocket();
+    state_ = State::Idle;
+    qCInfo(lcTorvel).noquote() << "gpsd: stopped watching" << address();
+}
+
+void GpsdPositionSensor::dropSocket() {
+    if (socket_) {
+        socket_->disconnect(this);
+        socket_->abort();
+        socket_->deleteLater();
+        socket_ = nullptr;
+    }
+    partial_.clear();
+    discarding_ = false;
 }
 
 QString GpsdPositionSensor::address() const {
@@ -124,14 +157,8 @@ void GpsdPositionSensor::reject(const char* why) {
 
 void GpsdPositionSensor::fail(const QString& why) {
     cancelDeadline();
-    if (socket_) {
-        socket_->disconnect(this);
-        socket_->abort();
-        socket_->deleteLater();
-        socket_ = nullptr;
-    }
-    partial_.clear();
-    discarding_ = false;
+    dropSocket();
+    setProblem(why);
     QString retry = retryMs_ >= 0 ? QStringLiteral("retrying every %1 ms").arg(retryMs_)
                                   : QStringLiteral("not retrying");
     if (rejectedLines_ > 0)

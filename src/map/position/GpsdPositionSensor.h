@@ -9,8 +9,10 @@
 // not complete, a daemon that does not greet with a gpsd object, and a line
 // left unfinished each end the attempt after a time-out; lines longer than a
 // bound are dropped; then the sensor logs it and tries again every retry
-// interval. All its timing runs on the Scheduler. Lives on the event thread
-// and owns its connection.
+// interval. stop() tells gpsd it no longer watches (so the daemon may power
+// the receiver down), closes the connection and ends every retry until the
+// next start(). All its timing runs on the Scheduler. Lives on the event
+// thread and owns its connection.
 #include <QByteArray>
 #include <QString>
 
@@ -37,7 +39,7 @@ public:
     };
 
     enum class State {
-        Idle,        // not started
+        Idle,        // not started, or stopped
         Connecting,  // TCP connect under way
         Greeting,    // connected, waiting for gpsd's first object
         Streaming,   // gpsd has spoken; fixes are reported as they come
@@ -49,6 +51,7 @@ public:
     ~GpsdPositionSensor() override;
 
     void start() override;
+    void stop() override;
     // A negative interval: no retry after a failure.
     void setRetryInterval(int ms) { retryMs_ = ms; }
     void setLimits(const Limits& limits) { limits_ = limits; }
@@ -69,6 +72,7 @@ private:
     void fail(const QString& why);
     void armDeadline(int ms, const QString& why);
     void cancelDeadline();
+    void dropSocket();
     QString address() const;
 
     QString host_;

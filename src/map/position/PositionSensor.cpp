@@ -53,6 +53,13 @@ bool PositionSensor::report(double latitude, double longitude, std::optional<dou
         qCWarning(lcTorvel) << "position: dropped impossible fix" << latitude << longitude;
         return false;
     }
+    // No receiver puts a fix on the Gulf of Guinea with no error at all: that is
+    // the zeros of a location object that was never filled in.
+    if (latitude == 0.0 && longitude == 0.0 && accuracyM && *accuracyM == 0.0) {
+        qCWarning(lcTorvel) << "position: dropped a fix at (0, 0) with accuracy 0 - an empty "
+                               "answer of the source, not a place";
+        return false;
+    }
     const GeoPoint point(latitude, longitude);
     if (onPosition) onPosition(point);
     if (onReport) onReport(PositionReport{point, accuracy(accuracyM), speed(speedMps)});

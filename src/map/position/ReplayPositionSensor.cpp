@@ -122,7 +122,16 @@ Result<Track> ReplayPositionSensor::loadTrack(const QString& path, qint64 maxByt
 }
 
 void ReplayPositionSensor::start() {
-    if (started_) return;
+    if (running_) return;
+    running_ = true;
+    if (playing_) {
+        // The pause shifts the rest of the track: the next fix keeps the wait it had left.
+        startedAtMs_ += scheduler().now() - stoppedAtMs_;
+        qCInfo(lcTorvel) << "replay: resumed at fix" << next_ << "of" << fixes_.size();
+        armNext();
+        return;
+    }
+    if (started_) return;  // still reading; it plays once read
     started_ = true;
     if (path_.isEmpty()) {
         play();
@@ -139,8 +148,18 @@ void ReplayPositionSensor::start() {
     loader_->setFuture(QtConcurrent::run(&ReplayPositionSensor::loadTrack, path_, kMaxTrackBytes));
 }
 
+void ReplayPositionSensor::stop() {
+    if (!running_) return;
+    running_ = false;
+    stoppedAtMs_ = scheduler().now();
+    if (task_) scheduler().cancel(task_);
+    task_ = 0;
+    if (playing_) qCInfo(lcTorvel) << "replay: stopped at fix" << next_ << "of" << fixes_.size();
+}
+
 void ReplayPositionSensor::onLoaded(const Result<Track>& loaded) {
     if (!loaded) {
+        setProblem(loaded.error());
         qCWarning(lcTorvel).noquote() << "replay:" << loaded.error();
         return;
     }
@@ -153,6 +172,7 @@ void ReplayPositionSensor::onLoaded(const Result<Track>& loaded) {
 
 void ReplayPositionSensor::play() {
     if (fixes_.isEmpty()) {
+        setProblem(QStringLiteral("the track holds no fix"));
         qCWarning(lcTorvel) << "replay: the track holds no fix; no position will be reported";
         return;
     }
@@ -160,6 +180,8 @@ void ReplayPositionSensor::play() {
     next_ = 0;
     playing_ = true;
     startedAtMs_ = scheduler().now();
+    // Stopped while the file was read: the next start begins it from there.
+    stoppedAtMs_ = startedAtMs_;
     if (alignPeriodMs_ > 0) {
         // The first moment from now that lies alignBeforeMs_ before a whole period.
         const qint64 period = alignPeriodMs_;
@@ -170,7 +192,7 @@ void ReplayPositionSensor::play() {
     if (!path_.isEmpty())
         qCInfo(lcTorvel).noquote()
             << "replay: the first fix at" << startedAtMs_ << "ms of the clock, speed" << speed_;
-    armNext();
+    if (running_) armNext();
 }
 
 void ReplayPositionSensor::deliverDue() {
@@ -178,15 +200,19 @@ void ReplayPositionSensor::deliverDue() {
     // A busy event loop may wake us late: catch up on every fix that is due,
     // in order, so the trace of positions stays the track's.
     const qint64 now = scheduler().now() - startedAtMs_;
-    while (next_ < fixes_.size() && offsets_[next_] <= now) {
+    // A receiver of a report may stop the replay; the rest waits for its start.
+    while (running_ && next_ < fixes_.size() && offsets_[next_] <= now) {
         const TrackFix& fix = fixes_[next_++];
         report(fix.latitude, fix.longitude, fix.accuracyM, fix.speedMps);
     }
-    armNext();
+    if (running_) armNext();
 }
 
 void ReplayPositionSensor::armNext() {
-    if (next_ >= fixes_.size()) return;
+    if (next_ >= fixes_.size()) {
+        setProblem(QStringLiteral("the track has ended"));
+        return;
+    }
     // In the report lane: a check due at the same moment weighs this fix.
     task_ = scheduler().scheduleAt(
         startedAtMs_ + offsets_[next_], [this] { deliverDue(); }, 0, Scheduler::Lane::Report);

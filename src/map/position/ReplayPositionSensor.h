@@ -5,7 +5,10 @@
 // them as a pure function, and the sensor plays them on its Scheduler. The
 // file is read and parsed on a worker thread, so a large or slow file never
 // holds up the event thread; a file above kMaxTrackBytes is refused. Plays the
-// track once and then falls silent. Lives on the event thread; owns its track.
+// track once and then falls silent. stop() pauses it and the next start()
+// resumes where it stopped, with the wait to the next fix it had left, so a
+// demonstration ride goes on over several trips. Lives on the event thread;
+// owns its track.
 #include <QList>
 #include <QString>
 
@@ -54,10 +57,15 @@ public:
     // A recorded track keeps the rhythm it was recorded at.
     bool followsRequestedInterval() const override { return false; }
     void start() override;
+    void stop() override;
     QString path() const { return path_; }
     double speedFactor() const { return speed_; }
     // The track is read and its reports are on the scheduler (or all made).
     bool isPlaying() const { return playing_; }
+    // Started and not stopped since.
+    bool isRunning() const { return running_; }
+    // The fixes reported so far.
+    qsizetype reported() const { return next_; }
 
     // Plays the first fix `beforeMs` (in (0, periodMs]) before a whole
     // multiple of `periodMs` of the scheduler's clock, the first one the track
@@ -93,8 +101,10 @@ private:
     QList<qint64> offsets_;
     qsizetype next_ = 0;
     bool started_ = false;
+    bool running_ = false;
     bool playing_ = false;
     qint64 startedAtMs_ = 0;
+    qint64 stoppedAtMs_ = 0;
     int alignPeriodMs_ = 0;
     int alignBeforeMs_ = 0;
     Scheduler::TaskId task_ = 0;

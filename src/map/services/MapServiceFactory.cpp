@@ -64,5 +64,5 @@ std::unique_ptr<PositionSensor> MapServiceFactory::makePositionSensor() const {
         case MapServiceSettings::Position::System:
             break;
     }
-    return std::make_unique<QtPositionSensor>();
+    return std::make_unique<QtPositionSensor>(desktopId_);
 }

@@ -28,6 +28,10 @@ public:
     std::unique_ptr<TileSource> makeTileSource() const;
     std::unique_ptr<AddressGeocoder> makeGeocoder() const;
     std::unique_ptr<PositionSensor> makePositionSensor() const;
+    // The desktop entry the platform's location service knows the program by
+    // (GeoClue's agent authorises by it); empty leaves Qt's default, the
+    // application's name.
+    void setDesktopId(const QString& id) { desktopId_ = id; }
 
     // The disk cache of one tile server: servers never share cached tiles.
     QString tileCacheDirectory() const;
@@ -37,5 +41,6 @@ public:
 private:
     MapServiceSettings settings_;
     Paths paths_;
+    QString desktopId_;
     std::shared_ptr<BasemapFile> basemap_;
 };

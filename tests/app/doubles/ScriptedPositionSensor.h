@@ -2,7 +2,10 @@
 // A position sensor for app tests: reports exactly what the test tells it to,
 // through the same PositionSensor::report path as the real sensors, so the
 // same checks apply (impossible positions, accuracies and speeds are dropped),
-// and keeps every update interval it was asked for.
+// and keeps every update interval it was asked for and how often it was
+// started and stopped. It reports even while stopped, as a real source's
+// last queued update may still come in after the stop: the screen must not
+// take it for part of a trip.
 #include <optional>
 #include <vector>
 
@@ -10,15 +13,28 @@
 
 class ScriptedPositionSensor final : public PositionSensor {
 public:
-    void start() override { started_ = true; }
+    void start() override {
+        if (running_) return;
+        running_ = true;
+        ++starts;
+    }
+    void stop() override {
+        if (!running_) return;
+        running_ = false;
+        ++stops;
+    }
     void setRequestedUpdateInterval(int ms) override {
         PositionSensor::setRequestedUpdateInterval(ms);
         requestedIntervals.push_back(ms);
     }
     // In the order they were asked for.
     std::vector<int> requestedIntervals;
+    // Starts of a stopped sensor and stops of a running one.
+    int starts = 0;
+    int stops = 0;
 
-    bool started() const { return started_; }
+    bool started() const { return starts > 0; }
+    bool running() const { return running_; }
     // Answers whether the report passed the checks.
     bool move(double latitude, double longitude, std::optional<double> accuracyM = {},
               std::optional<double> speedMps = {}) {
@@ -26,5 +42,5 @@ public:
     }
 
 private:
-    bool started_ = false;
+    bool running_ = false;
 };

@@ -294,6 +294,45 @@ TEST(GpsdSensor, RetriesWhenTheDaemonIsAbsentOrHangsUp) {
     }
 }
 
+// A trip's stop: gpsd hears that nobody watches (so it may power the
+// receiver down), the connection closes, nothing retries; the next start
+// connects afresh and the fixes come again.
+TEST(GpsdSensor, StopEndsTheWatchAndTheNextStartConnectsAgain) {
+    FakeGpsd gpsd;
+    gpsd.onClient = [](QTcpSocket& c) { c.write(QByteArray(FakeGpsd::kVersion) + kTpv); };
+    SensorUnderTest t(gpsd.port());
+    t.sensor.start();
+    ASSERT_TRUE(runEventLoopUntil([&] { return t.reports.size() == 1; }));
+    t.sensor.stop();
+    EXPECT_EQ(t.sensor.state(), State::Idle);
+    EXPECT_TRUE(runEventLoopUntil([&] {
+        return gpsd.received().contains(R"(?WATCH={"enable":false})");
+    })) << gpsd.received().toStdString();
+    t.scheduler.advance(10 * SensorUnderTest::kRetryMs);
+    EXPECT_EQ(gpsd.connections(), 1) << "no retry while stopped";
+    EXPECT_EQ(t.reports.size(), 1);
+
+    t.sensor.start();
+    ASSERT_TRUE(runEventLoopUntil([&] { return t.reports.size() == 2; }));
+    EXPECT_EQ(gpsd.connections(), 2);
+}
+
+TEST(GpsdSensor, StopWhileWaitingToRetryEndsTheRetries) {
+    quint16 freePort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        freePort = probe.serverPort();
+    }
+    SensorUnderTest t(freePort);
+    t.sensor.start();
+    ASSERT_TRUE(t.waitFor(State::Waiting));
+    EXPECT_FALSE(t.sensor.problem().isEmpty()) << "it knows why nothing comes";
+    t.sensor.stop();
+    EXPECT_EQ(t.sensor.state(), State::Idle);
+    EXPECT_FALSE(t.scheduler.nextDue().has_value()) << "no retry left on the clock";
+}
+
 // gpsfake runs a private gpsd on a pty fed from the log; the sensor must see
 // the log's fixes. The log repeats, so its first fix comes round again even if
 // gpsd needed the first sentences to recognise the device. The scheduler

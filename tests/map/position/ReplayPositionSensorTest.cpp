@@ -309,3 +309,70 @@ TEST(ReplayDriver, ADestroyedSensorReportsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A trip's stop pauses the ride; the next trip's start goes on from the fix
+// it stopped before, with the wait it had left, however long the pause.
+TEST(ReplayDriver, StopPausesAndTheNextStartResumesWhereItStopped) {
+    Scheduler scheduler;
+    ReplayPositionSensor sensor(fixesAt({0, 1000, 2000, 3000}), 1.0);
+    sensor.setScheduler(scheduler);
+    Seen seen;
+    seen.watch(sensor);
+    sensor.start();
+    scheduler.advance(1400);
+    ASSERT_EQ(seen.reports.size(), 2);
+    sensor.stop();
+    EXPECT_FALSE(sensor.isRunning());
+    EXPECT_FALSE(scheduler.nextDue().has_value()) << "a stopped replay has nothing on the clock";
+    scheduler.advance(60000);
+    EXPECT_EQ(seen.reports.size(), 2);
+
+    sensor.start();
+    EXPECT_EQ(sensor.reported(), 2);
+    scheduler.advance(599);
+    EXPECT_EQ(seen.reports.size(), 2) << "the 600 ms it had left";
+    scheduler.advance(1);
+    EXPECT_EQ(seen.reports.size(), 3);
+    sensor.start();  // a second start changes nothing
+    scheduler.advance(1000);
+    EXPECT_EQ(seen.reports.size(), 4);
+}
+
+TEST(ReplayDriver, AReceiverThatStopsTheReplayInAReportGetsNoMoreReports) {
+    Scheduler scheduler;
+    ReplayPositionSensor sensor(fixesAt({0, 1000, 2000, 3000}), 1.0);
+    sensor.setScheduler(scheduler);
+    int reports = 0;
+    sensor.onPosition = [&](const GeoPoint&) {
+        if (++reports == 2) sensor.stop();
+    };
+    sensor.start();
+    scheduler.advance(10000);
+    EXPECT_EQ(reports, 2);
+    EXPECT_FALSE(scheduler.nextDue().has_value());
+    sensor.start();
+    scheduler.advance(1000);
+    EXPECT_EQ(reports, 3) << "a track second after the start";
+}
+
+TEST(ReplayDriver, StoppedWhileTheFileIsReadItPlaysFromTheStartAtTheNextStart) {
+    const QString path = QStringLiteral(TORVEL_TEST_DATA "/track.nmea");
+    Scheduler scheduler;
+    ReplayPositionSensor sensor(path, 1.0);
+    sensor.setScheduler(scheduler);
+    Seen seen;
+    seen.watch(sensor);
+    sensor.start();
+    sensor.stop();
+    ASSERT_TRUE(runEventLoopUntil([&] { return sensor.isPlaying(); }));
+    scheduler.advance(60000);
+    EXPECT_TRUE(seen.reports.isEmpty()) << "read, but not played while stopped";
+    sensor.start();
+    scheduler.advance(0);
+    ASSERT_EQ(seen.reports.size(), 1);
+    EXPECT_EQ(sensor.reported(), 1);
+}
+
+}  // namespace

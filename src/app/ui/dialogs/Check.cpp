@@ -17,6 +17,7 @@
 #include "map/view/MapMarker.h"
 #include "map/view/MapOverlay.h"
 #include "map/view/MapView.h"
+#include "stage/Application.h"
 #include "stage/DisplayContainer.h"
 #include "stage/InputEvents.h"
 #include "stage/Runtime.h"
@@ -59,6 +60,11 @@ constexpr double kMapEdgeAlpha = 0.8;
 // edge, so that none of the screen's texts has to move.
 constexpr double kBannerHeight = 34;
 constexpr double kBannerAlpha = 0.9;
+constexpr double kBannerTextSize = 16;
+// The longest texts (the service's, in Italian) get a smaller type, never
+// smaller than this, rather than running off the map.
+constexpr double kBannerMinTextSize = 11;
+constexpr double kBannerMargin = 8;
 
 constexpr int kElapsedTickMs = 1000;
 constexpr int kRingtoneLoops = 100;
@@ -118,10 +124,18 @@ Check::Check(Torvel& root) : father(root), texts_(Options::SELECTED_LANGUAGE) {
     addEventListener(Event::REMOVED_FROM_STAGE, [this](Event& e) {
         if (e.target() == this) onRemovedFromStage();
     });
+    // Quit ends the process at once: the location service is told to stop on
+    // the way out, without waiting for its answer.
+    application_ = &Runtime::current().application();
+    exitListener_ = application_->addEventListener(Application::EXITING, [this](Event&) {
+        if (watching_) stopWatching("the application quits", true);
+    });
 }
 
 Check::~Check() {
     stopSound();
+    if (silenceTask_) Runtime::current().scheduler().cancel(silenceTask_);
+    application_->removeEventListener(exitListener_);
 }
 
 void Check::initUi() {
@@ -178,7 +192,7 @@ void Check::initUi() {
     noPosition_txt = std::make_unique<TextField>();
     TextFormat bannerFormat;
     bannerFormat.font = QStringLiteral("Droid Sans");
-    bannerFormat.size = 16;
+    bannerFormat.size = kBannerTextSize;
     bannerFormat.bold = true;
     bannerFormat.align = TextFormat::Align::Center;
     bannerFormat.color = QColor(0xFFFFFF);
@@ -276,6 +290,8 @@ void Check::startNavigation() {
     askForPositions(
         interval_->follow(*engine_, TripVerdict{}, Options::SELECTED_RADIUS, clockNow()));
     hideNoPositionBanner();
+    // Before the map is ready there is no sensor yet: it starts when it is made.
+    startWatching();
     setDistanceText(texts_.translate("Check", "Computing distance..."));
     // Both start from a count of 0: every stop is followed by a reset.
     elapsedTimer->start();
@@ -318,12 +334,61 @@ void Check::listenToSensor() {
         askForPositions(
             interval_->follow(*engine_, TripVerdict{}, Options::SELECTED_RADIUS, clockNow()));
     sensor->onReport = [this](const PositionReport& report) { onPositionReport(report); };
+    if (timer->running()) startWatching();
+}
+
+void Check::startWatching() {
+    PositionSensor* sensor = mapManager_ ? mapManager_->positionSensor() : nullptr;
+    if (!sensor || !listening_ || watching_) return;
+    watching_ = true;
+    reportSinceStart_ = false;
+    sensor->start();
+    Scheduler& scheduler = Runtime::current().scheduler();
+    if (silenceTask_) scheduler.cancel(silenceTask_);
+    silenceTask_ = scheduler.schedule(kNoServiceMs, [this] {
+        silenceTask_ = 0;
+        onSourceSilent();
+    });
+}
+
+void Check::stopWatching(const char* why, bool exiting) {
+    if (!watching_) return;
+    watching_ = false;
+    if (silenceTask_) Runtime::current().scheduler().cancel(silenceTask_);
+    silenceTask_ = 0;
+    qCInfo(lcTorvel) << "check: the position source stops:" << why;
+    PositionSensor* sensor = mapManager_->positionSensor();
+    if (exiting)
+        sensor->stopBeforeExit();
+    else
+        sensor->stop();
+}
+
+// No bus, no location service on it, a service that refuses us: every one of
+// them looks the same from here, a source that never says anything.
+void Check::onSourceSilent() {
+    if (!watching_ || reportSinceStart_) return;
+    const QString problem = mapManager_->positionSensor()->problem();
+    qCWarning(lcTorvel).noquote()
+        << "check: no position" << kNoServiceMs / 1000
+        << "s after the position source started - the location service does not answer"
+        << (problem.isEmpty() ? QString() : QStringLiteral("(%1)").arg(problem));
+    //: A band across the trip map when the position source has given nothing
+    //: since the trip started watching (no location service, or it refuses).
+    showNoPositionBanner(
+        texts_.translate("Check", "No position: the location service does not answer"));
+    noServiceShown_ = true;
 }
 
 void Check::onPositionReport(const PositionReport& report) {
     // The user's marker follows every report, trusted or not, as a map does;
     // the numbers wait for the engine's verdict at the next check.
     if (mapManager_) mapManager_->showUserAt(report.point);
+    reportSinceStart_ = true;
+    if (noServiceShown_) {
+        qCInfo(lcTorvel) << "check: the location service answers";
+        hideNoPositionBanner();
+    }
     // Only a watched trip listens; afterwards the reports would pile up.
     if (timer->running()) engine_->report(report, clockNow());
 }
@@ -338,23 +403,36 @@ void Check::askForPositions(int ms) {
 }
 
 void Check::showSignal(const TripVerdict& verdict) {
+    // Until the first report the band speaks of the service, not the signal.
+    if (noServiceShown_) return;
     if (!verdict.signalLost || !verdict.lastTrustedMs) {
         if (noPosition_mc->parent() == this) qCInfo(lcTorvel) << "check: the position is back";
         hideNoPositionBanner();
         return;
     }
     const int seconds = int(std::max<qint64>(0, *verdict.lastTrustedMs - tripStartMs_) / 1000);
-    noPosition_txt->setText(noPositionText(seconds));
+    if (noPosition_mc->parent() != this)
+        qCInfo(lcTorvel).noquote() << "check: no position since" << timeConverter(seconds);
+    showNoPositionBanner(noPositionText(seconds));
+}
+
+void Check::showNoPositionBanner(const QString& text) {
+    noPosition_txt->setText(text);
+    TextFormat format = noPosition_txt->format();
+    for (format.size = kBannerTextSize;; --format.size) {
+        noPosition_txt->setFormat(format);
+        if (noPosition_txt->width() <= kMapWidth - 2 * kBannerMargin ||
+            format.size <= kBannerMinTextSize)
+            break;
+    }
     // Centred in the band, whatever the language and the time.
     noPosition_txt->setPosition((kMapWidth - noPosition_txt->width()) / 2,
                                 (kBannerHeight - noPosition_txt->height()) / 2);
-    if (noPosition_mc->parent() != this) {
-        qCInfo(lcTorvel).noquote() << "check: no position since" << timeConverter(seconds);
-        addChild(noPosition_mc.get());
-    }
+    if (noPosition_mc->parent() != this) addChild(noPosition_mc.get());
 }
 
 void Check::hideNoPositionBanner() {
+    noServiceShown_ = false;
     if (noPosition_mc->parent() == this) removeChild(noPosition_mc.get());
 }
 
@@ -389,6 +467,7 @@ void Check::destinationReached(ArrivalReason reason) {
     isDestinationReached_ = true;
     stopTimers();
     askForPositions(interval_->rest(QStringLiteral("arrived")));
+    stopWatching("arrived");
     playRingtone();
     //: In place of the distance, once the user is within the radius.
     const QString reached = texts_.translate("Check", "Destination has been reached!");
@@ -444,6 +523,7 @@ void Check::abortTravel() {
     Globals::isNavigationActive = false;
     stopTimers();
     askForPositions(interval_->rest(QStringLiteral("the trip was aborted")));
+    stopWatching("the trip was aborted");
     services().tripAlerts->tripEnded();
     Event e(RELOAD_HOME_DIALOG);
     dispatchEvent(e);

@@ -7,7 +7,11 @@
 // the trip engine (src/trip); at each 5 s check the engine's verdict alone
 // sets the distance, the progress and the alarm;
 // under the full rule the screen also says, in a banner over the map, when no
-// trusted position has come for a while.
+// trusted position has come for a while, and under either rule when the
+// position source has said nothing at all since it started. The sensor runs
+// only while a trip is watched: started with the watch (or when the map is
+// ready, if the trip began before), stopped at the arrival, at Abort and when
+// the application quits.
 // The screen manager owns the one instance; the screen owns its controls, its
 // two timers, the ringtone, its overlay, the engine of the running trip and,
 // from its first arrival, its trip map controller.
@@ -16,11 +20,14 @@
 
 #include "app/ui/InterfaceTexts.h"
 #include "app/ui/dialogs/Dialog.h"
+#include "stage/EventDispatcher.h"
+#include "stage/Scheduler.h"
 #include "stage/sound/SoundChannel.h"
 #include "trip/ArrivalRule.h"
 #include "trip/TripVerdict.h"
 
 struct AppServices;
+class Application;
 class Art;
 class Button;
 class Confirm;
@@ -45,6 +52,9 @@ public:
     static const QString SHOW_FOOTER_MENU;    // "show_footer": the overlay has gone
 
     static constexpr double kOverlaySeconds = 0.4;
+    // How long a started position source may stay silent before the screen
+    // says the location service does not answer.
+    static constexpr int kNoServiceMs = 10000;
 
     // `father` hosts the arrival overlay, above every screen.
     explicit Check(Torvel& father);
@@ -75,7 +85,8 @@ public:
     const Confirm& confirmDialog() const { return *confirmDialog_mc; }
     Confirm& confirmDialog() { return *confirmDialog_mc; }
     const TextField& debugText() const { return *debug_txt; }
-    // Over the top of the map while the signal is lost; null while hidden.
+    // Over the top of the map while the signal is lost or the location
+    // service does not answer; null while hidden.
     const TextField* noPositionBanner() const;
     const TripEngine& tripEngine() const { return *engine_; }
     // The engine's answer at the trip's last check; empty before the first.
@@ -94,7 +105,11 @@ private:
     void listenToSensor();
     void onPositionReport(const PositionReport& report);
     void askForPositions(int ms);
+    void startWatching();
+    void stopWatching(const char* why, bool exiting = false);
+    void onSourceSilent();
     void showSignal(const TripVerdict& verdict);
+    void showNoPositionBanner(const QString& text);
     void hideNoPositionBanner();
     QString noPositionText(int seconds) const;
     void playRingtone();
@@ -128,6 +143,14 @@ private:
     // Track time per Scheduler time of the sensor (a replay's speed factor).
     double timeScale_ = 1.0;
     bool listening_ = false;
+    // The sensor was started for the running trip and not stopped since.
+    bool watching_ = false;
+    bool reportSinceStart_ = false;
+    // The band says the location service does not answer.
+    bool noServiceShown_ = false;
+    Scheduler::TaskId silenceTask_ = 0;
+    Application* application_ = nullptr;
+    ListenerId exitListener_ = 0;
     // How often the sensor is asked for a fix, from the engine's view of the
     // trip; kept across trips, as the sensor is.
     std::unique_ptr<UpdateIntervalPolicy> interval_;
