@@ -59,6 +59,20 @@ double TripEngine::trackSeconds(qint64 atMs) const {
     return double(atMs - firstReportMs_.value_or(atMs)) * scale_ / 1000.0;
 }
 
+double TripEngine::fixSeconds(const Pending& p) {
+    constexpr qint64 kDayMs = 24LL * 3600 * 1000;
+    const double receipt = trackSeconds(p.atMs);
+    double gap = receipt - lastReceiptS_;
+    if (p.report.timeMs && lastFixTimeMs_ && *p.report.timeMs > *lastFixTimeMs_ &&
+        *p.report.timeMs - *lastFixTimeMs_ <= kDayMs)
+        gap = double(*p.report.timeMs - *lastFixTimeMs_) / 1000.0;
+    const double s = lastFixS_ ? *lastFixS_ + std::max(0.0, gap) : receipt;
+    lastFixS_ = s;
+    lastReceiptS_ = receipt;
+    if (p.report.timeMs) lastFixTimeMs_ = p.report.timeMs;
+    return s;
+}
+
 void TripEngine::report(const PositionReport& report, qint64 nowMs) {
     if (!firstReportMs_) firstReportMs_ = nowMs;
     pending_.push_back({report, nowMs});
@@ -136,7 +150,7 @@ TripVerdict TripEngine::check(qint64 nowMs, const GeoPoint& destination, double 
     if (rule_ == ArrivalRule::Full)
         for (const Pending& p : pending_)
             for (const FixTrust::Accepted& a :
-                 trust_.take(p.report, p.atMs, trackSeconds(p.atMs), radiusM))
+                 trust_.take(p.report, p.atMs, fixSeconds(p), radiusM))
                 trust(a.fix, a.joined, destination, radiusM);
     pending_.clear();
 

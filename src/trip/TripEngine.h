@@ -104,6 +104,7 @@ private:
     };
 
     double trackSeconds(qint64 atMs) const;
+    double fixSeconds(const Pending& p);
     void trust(const TrustedFix& fix, bool joined, const GeoPoint& destination, double radiusM);
     void resetApproach(const GeoPoint& destination);
     qint64 signalLostAfterMs() const;
@@ -120,6 +121,13 @@ private:
     int leadSeconds_ = kDefaultLeadSeconds;
     qint64 requestedIntervalMs_ = 0;
     std::optional<qint64> firstReportMs_;
+    // The track's clock for each report: the gap between two fixes' own
+    // times where both have one and it runs forward, else the gap between
+    // their receipts; so delivery that is late, bunched or faster than the
+    // ride (a receiver log played fast) does not make a jump.
+    std::optional<double> lastFixS_;
+    double lastReceiptS_ = 0;
+    std::optional<qint64> lastFixTimeMs_;
     // Track seconds between the last two checks: the lead rings at the check
     // nearest its moment, not at the first one after it.
     std::optional<qint64> lastCheckMs_;

@@ -424,3 +424,47 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A receiver's log played fast (gpsfake), or fixes that the event loop
+// delivers two at once: the fixes' own times say how far apart they were
+// taken, and the rules read those, not the moment of delivery.
+TEST(TripEngineFixTimeTest, TheFixesOwnTimesOutweighTheirDelivery) {
+    struct Case {
+        const char* name;
+        qint64 deliveredEveryMs;  // of the Scheduler, for 1 s of the fixes' clock
+        bool stamped;
+        bool rings;
+    } cases[] = {
+        {"played 25 times fast, stamped", 40, true, true},
+        {"two at a time, stamped", 0, true, true},
+        {"played 25 times fast, no times", 40, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TripEngine engine(ArrivalRule::Full);
+        engine.setLeadSeconds(0);
+        std::optional<ArrivalReason> rang;
+        qint64 at = 0;
+        // 30 m/s through the stop, reported speed and all, a fix a second.
+        for (int i = 0; i < 200 && !rang; ++i) {
+            if (c.deliveredEveryMs > 0 || i % 2 == 0)
+                at += c.deliveredEveryMs ? c.deliveredEveryMs : 2000;
+            const qint64 fixTime = 1700000000000 + i * 1000;
+            engine.report({onLine(0, -3000 + 30.0 * i), 8.0, 30.0,
+                           c.stamped ? std::optional(fixTime) : std::nullopt},
+                          at);
+            if (i % 5 == 4) {
+                const TripVerdict v = engine.check(at, kStop, 20);
+                if (v.arrived()) rang = v.reason;
+            }
+        }
+        EXPECT_EQ(rang.has_value(), c.rings);
+        if (c.rings) {
+            EXPECT_EQ(rang, ArrivalReason::Crossing);
+        }
+    }
+}
+
+}  // namespace

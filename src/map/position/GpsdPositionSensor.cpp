@@ -144,7 +144,8 @@ void GpsdPositionSensor::takeLine(QByteArrayView line) {
         cancelDeadline();
     }
     if (message.kind == GpsdMessage::Kind::Fix)
-        report(message.latitude, message.longitude, message.accuracyM, message.speedMps);
+        report(message.latitude, message.longitude, message.accuracyM, message.speedMps,
+               message.timeMs);
 }
 
 void GpsdPositionSensor::reject(const char* why) {

@@ -1,5 +1,6 @@
 #include "map/position/GpsdReader.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cmath>
@@ -43,6 +44,11 @@ GpsdMessage readLine(QByteArrayView line) {
         if (epx && epy) out.accuracyM = std::hypot(*epx, *epy);
     }
     out.speedMps = number(o, QLatin1StringView("speed"));
+    const QJsonValue time = o.value(QLatin1StringView("time"));
+    if (time.isString()) {
+        const QDateTime at = QDateTime::fromString(time.toString(), Qt::ISODateWithMs);
+        if (at.isValid()) out.timeMs = at.toMSecsSinceEpoch();
+    }
     return out;
 }
 

@@ -44,7 +44,7 @@ std::optional<double> accuracy(std::optional<double> value) {
 }  // namespace
 
 bool PositionSensor::report(double latitude, double longitude, std::optional<double> accuracyM,
-                            std::optional<double> speedMps) {
+                            std::optional<double> speedMps, std::optional<qint64> timeMs) {
     // GeoPoint would clamp and wrap these; a fix outside the ranges is a broken
     // receiver or parser, not a place, so it must not move the user's marker.
     const bool ok = std::isfinite(latitude) && std::isfinite(longitude) && latitude >= -90.0 &&
@@ -62,6 +62,8 @@ bool PositionSensor::report(double latitude, double longitude, std::optional<dou
     }
     const GeoPoint point(latitude, longitude);
     if (onPosition) onPosition(point);
-    if (onReport) onReport(PositionReport{point, accuracy(accuracyM), speed(speedMps)});
+    // A clock before 1970 is a receiver that does not know the time yet.
+    if (timeMs && *timeMs <= 0) timeMs.reset();
+    if (onReport) onReport(PositionReport{point, accuracy(accuracyM), speed(speedMps), timeMs});
     return true;
 }

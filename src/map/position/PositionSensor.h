@@ -60,7 +60,7 @@ protected:
     // (a location that could not be read), not a place: dropped too. Returns
     // whether the point passed.
     bool report(double latitude, double longitude, std::optional<double> accuracyM = {},
-                std::optional<double> speedMps = {});
+                std::optional<double> speedMps = {}, std::optional<qint64> timeMs = {});
 
     Scheduler& scheduler();
     void setProblem(const QString& why) { problem_ = why; }

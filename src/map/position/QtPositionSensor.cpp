@@ -124,5 +124,7 @@ void QtPositionSensor::onUpdate(const QGeoPositionInfo& info) {
     };
     report(info.coordinate().latitude(), info.coordinate().longitude(),
            attribute(QGeoPositionInfo::HorizontalAccuracy),
-           attribute(QGeoPositionInfo::GroundSpeed));
+           attribute(QGeoPositionInfo::GroundSpeed),
+           info.timestamp().isValid() ? std::optional(info.timestamp().toMSecsSinceEpoch())
+                                      : std::nullopt);
 }

@@ -203,7 +203,8 @@ void ReplayPositionSensor::deliverDue() {
     // A receiver of a report may stop the replay; the rest waits for its start.
     while (running_ && next_ < fixes_.size() && offsets_[next_] <= now) {
         const TrackFix& fix = fixes_[next_++];
-        report(fix.latitude, fix.longitude, fix.accuracyM, fix.speedMps);
+        report(fix.latitude, fix.longitude, fix.accuracyM, fix.speedMps,
+               fix.timeMs == TrackFix::kNoTime ? std::nullopt : std::optional(fix.timeMs));
     }
     if (running_) armNext();
 }

@@ -36,7 +36,12 @@ TEST(GpsdReader, ReadsTpvLines) {
         const char* line;
         K kind;
         std::optional<double> accuracy = std::nullopt, speed = std::nullopt;
+        std::optional<qint64> timeMs = std::nullopt;
     } cases[] = {
+        {R"({"class":"TPV","mode":3,"lat":1,"lon":2,"time":"2024-04-12T08:00:01.500Z"})", K::Fix,
+         none, none, 1712908801500},
+        {R"({"class":"TPV","mode":3,"lat":1,"lon":2,"time":"yesterday"})", K::Fix},
+        {R"({"class":"TPV","mode":3,"lat":1,"lon":2,"time":12})", K::Fix},
         {R"({"class":"TPV","mode":3,"lat":43.7764,"lon":11.248,"eph":7.5,"speed":12.25})", K::Fix,
          7.5, 12.25},
         {R"({"class":"TPV","mode":2,"lat":43.7764,"lon":11.248,"epx":3.0,"epy":4.0})", K::Fix, 5.0},
@@ -62,6 +67,7 @@ TEST(GpsdReader, ReadsTpvLines) {
         if (m.kind != K::Fix) continue;
         EXPECT_EQ(m.accuracyM, c.accuracy) << c.line;
         EXPECT_EQ(m.speedMps, c.speed) << c.line;
+        EXPECT_EQ(m.timeMs, c.timeMs) << c.line;
     }
 }
 
