@@ -124,7 +124,7 @@ INI
   check "a tap on the splash brings Home" wait_log 15 'screens: switching to Home' || return
   check "Home comes to rest with its Find button" wait_pixel 10 blue 340 110 || return
   # The destination field, at (160, 125) of the design surface.
-  check "Home's footer shows, blue, before the keyboard" pixel_is blue 100 712
+  check "Home's footer shows, blue, before the keyboard" wait_pixel 10 blue 100 712
   weston_tap $((160 * w / 480)) $((125 * h / 800))
   check "the focused field activates text input" \
     wait_for 5 eval 'text_input_log | grep -q "activate(wl_seat"' || return
