@@ -28,6 +28,12 @@ inline bool isMeasure(const std::optional<double>& value) {
     return !value || (std::isfinite(*value) && *value >= 0.0);
 }
 
+// An accuracy as a reader may give it: a measure, or infinite where the file
+// states a dilution that is no sane number (the fix is untrusted).
+inline bool isAccuracy(const std::optional<double>& value) {
+    return isMeasure(value) || (value && std::isinf(*value) && *value > 0.0);
+}
+
 // A replay's schedule: from zero, never backwards, and no step longer than a
 // day of track time (at speed 1), whatever the file's clock says.
 inline void checkSchedule(const QList<qint64>& offsets) {

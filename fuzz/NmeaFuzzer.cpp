@@ -1,9 +1,10 @@
 // NMEA logs as a flaky receiver, a truncated file or a hostile one could give
 // them. Every fix must be a real position with a real time and plausible
-// accuracy and speed; two fixes in a row are never the same epoch; every
-// line counts at most once, as a fix's sentence or as skipped; a log of one
-// line reads as that sentence does; and the replay's schedule of the fixes
-// never runs backwards nor leaps more than a day of track time at once.
+// accuracy (or an infinite one: untrusted) and speed; two fixes in a row are
+// never the same epoch; every line counts at most once, as a fix's sentence
+// or as skipped; a log of one line reads as that sentence does; and the
+// replay's schedule of the fixes never runs backwards nor leaps more than a
+// day of track time at once.
 #include <QByteArrayView>
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +19,7 @@ void checkFix(const TrackFix& fix) {
     FUZZ_CHECK(isPosition(fix.latitude, fix.longitude));
     // Every sentence that gives a fix carries a time of day.
     FUZZ_CHECK(fix.timeMs >= 0);
-    FUZZ_CHECK(isMeasure(fix.accuracyM));
+    FUZZ_CHECK(isAccuracy(fix.accuracyM));
     FUZZ_CHECK(isMeasure(fix.speedMps));
 }
 

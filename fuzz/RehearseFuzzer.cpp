@@ -1,7 +1,9 @@
 // What torvel-rehearse does with a file it is given: the bytes read as a track
 // (GPX or NMEA, as the replay sensor reads them) and rehearsed under both
 // rules. Nothing may crash or hang, every figure is a real number, and the
-// full rule never rings later than the strict one: it only adds rules.
+// full rule rings by the radius only where a fix of the track really came
+// within it (it trusts no fewer fixes than that; the strict rule may ring on
+// an untrusted one, so neither rule's moment bounds the other's).
 // The first byte picks the radius and the second the speed factor.
 #include <QByteArrayView>
 #include <cstddef>
@@ -47,9 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     setup.rule = ArrivalRule::Full;
     const RehearsalResult full = TripRehearsal::run(track.fixes, setup);
     checkResult(full, track.fixes.size());
-    if (strict.alarm) {
-        FUZZ_CHECK(full.alarm.has_value());
-        FUZZ_CHECK(full.alarm->trackSeconds <= strict.alarm->trackSeconds);
-    }
+    if (full.alarm && full.alarm->reason == ArrivalReason::Radius)
+        FUZZ_CHECK(full.closestM < setup.radiusM);
     return 0;
 }
