@@ -160,30 +160,28 @@ TripVerdict TripEngine::check(qint64 nowMs, const GeoPoint& destination, double 
     if (rule_ == ArrivalRule::Strict) return strict(destination, radiusM, verdict);
     if (!trusted_) {
         // Nothing trusted yet: the screen may show where the reports say the
-        // traveller is, but no rule rings on them.
+        // traveller is, but no rule rings on them and no progress is measured
+        // from them.
         if (latest_) {
             verdict.position = latest_->report.point;
             verdict.distanceM = distanceMetres(latest_->report.point, destination);
         }
-    } else {
-        verdict.position = trusted_->point;
-        verdict.distanceM = trustedDistance_;
+        return verdict;
     }
-    auto progressOf = [this](TripVerdict& v) {
-        if (v.distanceM < 0) return;
-        if (initialDistance_ < 0) initialDistance_ = v.distanceM;
-        v.progress = initialDistance_ > 0 ? 1.0 - v.distanceM / initialDistance_ : 1.0;
-    };
-    auto arrive = [&](ArrivalReason reason) {
+    verdict.position = trusted_->point;
+    verdict.distanceM = trustedDistance_;
+    applyRules(nowMs, destination, radiusM, verdict);
+    if (initialDistance_ < 0) initialDistance_ = verdict.distanceM;
+    verdict.progress = initialDistance_ > 0 ? 1.0 - verdict.distanceM / initialDistance_ : 1.0;
+    return verdict;
+}
+
+void TripEngine::applyRules(qint64 nowMs, const GeoPoint& destination, double radiusM,
+                            TripVerdict& verdict) {
+    auto arrive = [&verdict](ArrivalReason reason) {
         verdict.state = TripVerdict::State::Arrived;
         verdict.reason = reason;
-        progressOf(verdict);
-        return verdict;
     };
-    if (!trusted_) {
-        progressOf(verdict);
-        return verdict;
-    }
     if (double(std::trunc(trustedDistance_)) < radiusM) return arrive(ArrivalReason::Radius);
     if (crossingAt_) {
         qCInfo(lcTorvel).noquote()
@@ -192,14 +190,9 @@ TripVerdict TripEngine::check(qint64 nowMs, const GeoPoint& destination, double 
         return arrive(ArrivalReason::Crossing);
     }
     if (passed(radiusM)) return arrive(ArrivalReason::Passed);
-    if (double(nowMs - trusted_->atMs) * scale_ > double(signalLostAfterMs())) {
-        lost(nowMs, destination, radiusM, verdict);
-        progressOf(verdict);
-        return verdict;
-    }
-    if (leadRings(nowMs, radiusM, verdict)) return arrive(ArrivalReason::Lead);
-    progressOf(verdict);
-    return verdict;
+    if (double(nowMs - trusted_->atMs) * scale_ > double(signalLostAfterMs()))
+        return lost(nowMs, destination, radiusM, verdict);
+    if (leadRings(nowMs, radiusM, verdict)) arrive(ArrivalReason::Lead);
 }
 
 TripVerdict TripEngine::strict(const GeoPoint& destination, double radiusM, TripVerdict verdict) {

@@ -108,6 +108,10 @@ private:
     void trust(const TrustedFix& fix, bool joined, const GeoPoint& destination, double radiusM);
     void resetApproach(const GeoPoint& destination);
     qint64 signalLostAfterMs() const;
+    // The full rule's rules, in order, on a verdict that holds the last
+    // trusted fix: the first that holds sets it arrived.
+    void applyRules(qint64 nowMs, const GeoPoint& destination, double radiusM,
+                    TripVerdict& verdict);
     bool passed(double radiusM) const;
     static bool approaching(const ApproachFit::Motion& m);
     std::optional<double> estimateRate() const;

@@ -311,7 +311,7 @@ void Check::checkIfDestinationHasBeenReached() {
     if (verdict_.distanceM < 0) return;
     distance = int(std::trunc(verdict_.distanceM));
     setDistanceText(distanceText(distance));
-    progressbar_mc->setProgress(verdict_.progress);
+    if (verdict_.progress >= 0) progressbar_mc->setProgress(verdict_.progress);
     if (verdict_.arrived())
         destinationReached(*verdict_.reason);
     else
