@@ -21,7 +21,7 @@
 #include "stage/EventDispatcher.h"
 
 class DisplayContainer;
-class Stage;
+class DisplayRoot;
 class QPainter;
 
 class DisplayObject : public EventDispatcher {
@@ -67,7 +67,7 @@ public:
     void setCacheAsBitmap(bool v);
 
     DisplayContainer* parent() const { return parent_; }
-    Stage* stage() const;  // null while not attached under a stage
+    DisplayRoot* stage() const;  // null while not attached under a stage
     bool isOnStage() const { return onStage_; }
 
     QTransform transform() const;        // local to container
@@ -143,28 +143,18 @@ public:
         std::vector<QRectF> changed;
         // Image pixels known to be fully opaque (OpaquePixels).
         QRect opaque;
-        // The render pass that draws the object from its content instead, the
-        // image left behind where `changed` says until it is next used.
-        quint64 livePass = 0;
+        // Drawn from its content instead since it was last redrawn, the image
+        // left behind where `changed` says until it is next used.
+        bool live = false;
 
         // Whether there is an image, drawn at the scale of `toDevice`.
         bool atScaleOf(const QTransform& toDevice) const;
         // Whether it also shows the content as it is.
         bool current(const QTransform& toDevice) const;
-        // Whether the render pass `pass` draws the content in its place.
-        bool liveIn(quint64 pass) const { return pass != 0 && livePass == pass; }
         // Where the image goes on the device: on whole pixels, a plain copy.
         QPoint placeOn(const QTransform& toDevice) const;
     };
     BitmapCache& bitmapCache() const { return cache_; }
-    // Renderer bookkeeping: the opaque cover last found for this object, kept
-    // for the rest of that render pass (every stripe asks again).
-    struct CoverMemo {
-        quint64 pass = 0;
-        QTransform toDevice, stageToDevice;
-        QRect cover;
-    };
-    CoverMemo& coverMemo() const { return coverMemo_; }
 
 protected:
     EventDispatcher* eventParent() const override;
@@ -174,7 +164,7 @@ protected:
 
 private:
     friend class DisplayContainer;
-    friend class Stage;
+    friend class DisplayRoot;
     // Marks where this object draws now (or only `part` of it, in its units)
     // in each cached ancestor (in its units) up to the first hidden one, and on
     // the stage; answers that stage, or null off the stage, where the
@@ -183,8 +173,8 @@ private:
     // anything was marked on the stage.
     // `since`: the stage's change count when the change was noted; caches drawn
     // whole after it already show it.
-    Stage* markArea(quint64 since = std::numeric_limits<quint64>::max(),
-                    const QRectF* part = nullptr, bool* reachedStage = nullptr);
+    DisplayRoot* markArea(quint64 since = std::numeric_limits<quint64>::max(),
+                          const QRectF* part = nullptr, bool* reachedStage = nullptr);
 
     QString name_;
     double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, alpha_ = 1;
@@ -192,11 +182,15 @@ private:
     bool mouseEnabled_ = true;
     bool cacheAsBitmap_ = false;
     bool onStage_ = false;
+    // The root at the top of the tree, or null: only a root is its own.
+    DisplayRoot* topRoot() const;
+
     DisplayContainer* parent_ = nullptr;
+    DisplayRoot* root_ = nullptr;
     DisplayObject* mask_ = nullptr;
     DisplayObject* maskedBy_ = nullptr;
     mutable BitmapCache cache_;
-    mutable CoverMemo coverMemo_;
-    Stage* changeNotedIn_ = nullptr;  // the stage that will mark the new area at its next paint
-    quint64 notedAt_ = 0;             // the stage's change count at the latest noted change
+    DisplayRoot* changeNotedIn_ =
+        nullptr;           // the stage that will mark the new area at its next paint
+    quint64 notedAt_ = 0;  // the stage's change count at the latest noted change
 };

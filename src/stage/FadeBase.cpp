@@ -5,26 +5,26 @@
 
 #include "stage/DeviceBox.h"
 #include "stage/DisplayContainer.h"
+#include "stage/DisplayRoot.h"
 #include "stage/FadeOverColour.h"
-#include "stage/Renderer.h"
-#include "stage/Stage.h"
+#include "stage/RenderFrame.h"
 
 namespace {
 enum class Search { Skipped, Found, Blocked };
 
 Search search(DisplayObject& object, const QTransform& parentToDevice, double opacity,
-              const QRegion& region, FadeBase& base) {
+              const QRegion& region, RenderFrame& frame, FadeBase& base) {
     if (!object.visible() || object.isMask()) return Search::Skipped;
     const double a = opacity * object.alpha();
     if (a <= 0.0) return Search::Skipped;
     const QTransform toDevice = object.transform() * parentToDevice;
-    if (!region.intersects(deviceBox(object, toDevice))) return Search::Skipped;
+    if (!region.intersects(deviceBox(object, toDevice, frame))) return Search::Skipped;
     if (object.mask()) return Search::Blocked;
     if (object.cacheAsBitmap()) {
         const auto& cache = object.bitmapCache();
         // As the renderer will draw it: a current image, copied on whole pixels.
         if (a >= 1.0 || cache.image.isNull() || cache.opaque.isEmpty() ||
-            !cache.current(linearPart(toDevice)) || cache.liveIn(Renderer::pass()))
+            !cache.current(linearPart(toDevice)) || frame.drawsLive(object))
             return Search::Blocked;
         base.object = &object;
         base.picture = cache.image;
@@ -48,15 +48,15 @@ Search search(DisplayObject& object, const QTransform& parentToDevice, double op
     auto* c = dynamic_cast<DisplayContainer*>(&object);
     if (!c) return Search::Blocked;
     for (DisplayObject* child : c->children()) {
-        const Search found = search(*child, toDevice, a, region, base);
+        const Search found = search(*child, toDevice, a, region, frame, base);
         if (found != Search::Skipped) return found;
     }
     return Search::Skipped;
 }
 }  // namespace
 
-FadeBase FadeBase::find(QPainter& painter, Stage& stage, const QTransform& fit,
-                        const QRegion& region, const QColor* background) {
+FadeBase FadeBase::find(QPainter& painter, DisplayRoot& stage, const QTransform& fit,
+                        const QRegion& region, const QColor* background, RenderFrame& frame) {
     FadeBase base;
     if (!background || background->alpha() != 255 || !stage.contentBounds().isEmpty()) return base;
     QPaintDevice* device = painter.device();
@@ -69,7 +69,7 @@ FadeBase FadeBase::find(QPainter& painter, Stage& stage, const QTransform& fit,
                                  image->format() != QImage::Format_RGB32))
         return base;
     for (DisplayObject* child : stage.children()) {
-        const Search found = search(*child, fit, 1.0, region, base);
+        const Search found = search(*child, fit, 1.0, region, frame, base);
         if (found == Search::Skipped) continue;
         if (found == Search::Blocked) return {};
         base.core &= image->rect();

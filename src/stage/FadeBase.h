@@ -15,7 +15,8 @@
 class DisplayObject;
 class QColor;
 class QPainter;
-class Stage;
+class DisplayRoot;
+class RenderFrame;
 
 struct FadeBase {
     const DisplayObject* object = nullptr;  // none found
@@ -34,8 +35,8 @@ struct FadeBase {
     // at partial opacity, is it; anything else drawn there first, or a mask
     // on the way, means none. None either unless `painter` paints into an
     // unshared image of its own, pixel for pixel, over an opaque background.
-    static FadeBase find(QPainter& painter, Stage& stage, const QTransform& fit,
-                         const QRegion& region, const QColor* background);
+    static FadeBase find(QPainter& painter, DisplayRoot& stage, const QTransform& fit,
+                         const QRegion& region, const QColor* background, RenderFrame& frame);
     // Writes the opaque part within `region`; answers what is left of
     // `region` for the object to draw as ever.
     QRegion fadeInto(QPainter& painter, const QRegion& region, double opacity) const;

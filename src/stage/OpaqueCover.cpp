@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "stage/DisplayContainer.h"
-#include "stage/Renderer.h"
+#include "stage/RenderFrame.h"
 
 namespace {
 bool axisAligned(const QTransform& t) {
@@ -36,20 +36,21 @@ QRect maskWindow(const DisplayObject& mask, const QTransform& stageToDevice) {
 
 namespace {
 QRect cover(const DisplayObject& object, const QTransform& toDevice,
-            const QTransform& stageToDevice, bool fromCache) {
+            const QTransform& stageToDevice, RenderFrame& frame, bool fromCache) {
     if (!object.visible() || object.isMask() || object.alpha() < 1.0 || !axisAligned(toDevice))
         return {};
     QRect best;
     const auto& cache = object.bitmapCache();
     // Drawn live, an object covers what its content does.
-    if (fromCache && object.cacheAsBitmap() && !cache.liveIn(Renderer::pass())) {
+    if (fromCache && object.cacheAsBitmap() && !frame.drawsLive(object)) {
         if (cache.current(toDevice)) best = cache.opaque.translated(cache.placeOn(toDevice));
     } else {
         if (const QRectF own = object.opaqueArea(); !own.isEmpty())
             best = inner(toDevice.mapRect(own));
         if (const auto* c = dynamic_cast<const DisplayContainer*>(&object)) {
             for (const DisplayObject* child : c->children()) {
-                const QRect r = opaqueCover(*child, child->transform() * toDevice, stageToDevice);
+                const QRect r =
+                    opaqueCover(*child, child->transform() * toDevice, stageToDevice, frame);
                 if (area(r) > area(best)) best = r;
             }
         }
@@ -60,19 +61,14 @@ QRect cover(const DisplayObject& object, const QTransform& toDevice,
 }  // namespace
 
 QRect opaqueCover(const DisplayObject& object, const QTransform& toDevice,
-                  const QTransform& stageToDevice) {
-    // Within a pass nothing moves: the stripes after the first ask for the same.
-    const quint64 pass = Renderer::pass();
-    auto& memo = object.coverMemo();
-    if (pass != 0 && memo.pass == pass && memo.toDevice == toDevice &&
-        memo.stageToDevice == stageToDevice)
-        return memo.cover;
-    const QRect found = cover(object, toDevice, stageToDevice, true);
-    if (pass != 0) memo = {pass, toDevice, stageToDevice, found};
+                  const QTransform& stageToDevice, RenderFrame& frame) {
+    if (const QRect* known = frame.coverOf(object, toDevice, stageToDevice)) return *known;
+    const QRect found = cover(object, toDevice, stageToDevice, frame, true);
+    frame.keepCover(object, {toDevice, stageToDevice, found});
     return found;
 }
 
 QRect contentCover(const DisplayObject& object, const QTransform& toDevice,
-                   const QTransform& stageToDevice) {
-    return cover(object, toDevice, stageToDevice, false);
+                   const QTransform& stageToDevice, RenderFrame& frame) {
+    return cover(object, toDevice, stageToDevice, frame, false);
 }

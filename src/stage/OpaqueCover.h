@@ -10,12 +10,14 @@
 #include <QTransform>
 
 class DisplayObject;
+class RenderFrame;
 
 // `toDevice`: the object's local units to the device; `stageToDevice`: the
-// stage's, for masks, which are placed on the stage.
+// stage's, for masks, which are placed on the stage. `frame`, the walk that
+// asks, keeps what was found for its later stripes and says what it draws live.
 QRect opaqueCover(const DisplayObject& object, const QTransform& toDevice,
-                  const QTransform& stageToDevice);
+                  const QTransform& stageToDevice, RenderFrame& frame);
 // The same for what the object draws itself, a cached one not from its image:
 // what its cache's redraw paints over in any case.
 QRect contentCover(const DisplayObject& object, const QTransform& toDevice,
-                   const QTransform& stageToDevice);
+                   const QTransform& stageToDevice, RenderFrame& frame);

@@ -6,20 +6,15 @@
 #include <vector>
 
 #include "stage/DeviceBox.h"
-#include "stage/DisplayContainer.h"
+#include "stage/DisplayRoot.h"
 #include "stage/DrawnBounds.h"
 #include "stage/FadeBase.h"
 #include "stage/OpaqueCover.h"
 #include "stage/OpaquePixels.h"
-#include "stage/Runtime.h"
-#include "stage/Stage.h"
+#include "stage/RenderFrame.h"
+#include "stage/Scheduler.h"
 
 namespace {
-// The current Runtime's, so that counts never carry over from one to the next.
-RenderCounters* counters() {
-    Runtime* rt = Runtime::currentOrNull();
-    return rt ? &rt->renderCounters() : nullptr;
-}
 
 void applyHints(QPainter& p, bool high) {
     p.setRenderHint(QPainter::Antialiasing, high);
@@ -69,14 +64,14 @@ bool onWholePixels(const QTransform& t) {
 }
 }  // namespace
 
-QTransform Renderer::fitTransform(const Stage& stage, QSizeF device) {
+QTransform Renderer::fitTransform(const DisplayRoot& stage, QSizeF device) {
     return QTransform::fromScale(device.width() / stage.stageWidth(),
                                  device.height() / stage.stageHeight());
 }
 
-quint64 Renderer::pass() {
-    const RenderCounters* c = counters();
-    return c ? c->passes : 0;
+quint64 Renderer::pass(const DisplayObject& object) {
+    const DisplayRoot* root = object.stage();
+    return root ? root->renderCounters().pass : 0;
 }
 
 namespace {
@@ -84,59 +79,56 @@ namespace {
 // render's pass current again for the stripes that follow.
 class Pass {
 public:
-    Pass() : counters_(counters()) {
+    explicit Pass(DisplayRoot* root) : counters_(root ? &root->renderCounters() : nullptr) {
         if (!counters_) return;
-        outer_ = counters_->passes;
-        counters_->passes = ++last();
+        outer_ = counters_->pass;
+        counters_->pass = ++counters_->passesBegun;
     }
     ~Pass() {
-        if (counters_) counters_->passes = outer_;
+        if (counters_) counters_->pass = outer_;
     }
     Pass(const Pass&) = delete;
     Pass& operator=(const Pass&) = delete;
 
 private:
-    static quint64& last() {
-        static quint64 n = 0;
-        return n;
-    }
     RenderCounters* counters_;
     quint64 outer_ = 0;
 };
 }  // namespace
 
-int Renderer::cacheRedrawCount() {
-    const RenderCounters* c = counters();
-    return c ? c->cacheRedraws : 0;
+int Renderer::cacheRedrawCount(const DisplayRoot& stage) {
+    return stage.renderCounters().cacheRedraws;
 }
 
-void Renderer::render(QPainter& painter, Stage& stage, QSizeF device) {
+void Renderer::render(QPainter& painter, DisplayRoot& stage, QSizeF device) {
     // Whatever was marked is painted now: the caches still need their new areas.
     const QRect all(QPoint(0, 0), device.toSize());
     stage.takeChanges(fitTransform(stage, device), all);
     render(painter, stage, device, QRegion(all));
 }
 
-void Renderer::render(QPainter& painter, Stage& stage, QSizeF device, const QRegion& region) {
+void Renderer::render(QPainter& painter, DisplayRoot& stage, QSizeF device, const QRegion& region) {
     renderRegion(painter, stage, device, region, nullptr);
 }
 
-void Renderer::render(QPainter& painter, Stage& stage, QSizeF device, const QRegion& region,
+void Renderer::render(QPainter& painter, DisplayRoot& stage, QSizeF device, const QRegion& region,
                       const QColor& background) {
     renderRegion(painter, stage, device, region, &background);
 }
 
-void Renderer::renderRegion(QPainter& painter, Stage& stage, QSizeF device, const QRegion& region,
-                            const QColor* background) {
-    if (RenderCounters* c = counters()) c->cacheRedraws = 0;
-    const Pass pass;
+void Renderer::renderRegion(QPainter& painter, DisplayRoot& stage, QSizeF device,
+                            const QRegion& region, const QColor* background) {
+    stage.renderCounters().cacheRedraws = 0;
+    const Pass pass(&stage);
+    RenderFrame frame;
     const QTransform fit = fitTransform(stage, device);
-    const bool high = stage.quality() == Stage::Quality::High;
+    const bool high = stage.quality() == DisplayRoot::Quality::High;
     // Caches first: an image brought up to date says what it covers, so that
     // neither the background nor what lies beneath it is drawn there.
-    for (DisplayObject* child : stage.children()) refreshCaches(*child, fit, 1.0, region, high);
-    const QRect covered = background ? opaqueCover(stage, fit, fit) : QRect();
-    const FadeBase base = FadeBase::find(painter, stage, fit, region, background);
+    for (DisplayObject* child : stage.children())
+        refreshCaches(*child, fit, 1.0, region, high, stage, frame);
+    const QRect covered = background ? opaqueCover(stage, fit, fit, frame) : QRect();
+    const FadeBase base = FadeBase::find(painter, stage, fit, region, background, frame);
     const QRegion unfilled = QRegion(covered) + base.core;
     applyHints(painter, high);
     for (const QRegion& stripe : stripes(region)) {
@@ -148,32 +140,34 @@ void Renderer::renderRegion(QPainter& painter, Stage& stage, QSizeF device, cons
             for (const QRect& r : stripe - unfilled) painter.fillRect(r, *background);
         // The stage walked as any container: a screen over the whole window
         // leaves out what lies beneath it.
-        drawSubtree({painter, &stripe, fit, high, base.object ? &base : nullptr}, stage, fit, 1.0);
+        drawSubtree({painter, &stripe, fit, high, base.object ? &base : nullptr, &stage, frame},
+                    stage, fit, 1.0);
     }
     painter.setClipping(false);
     stage.repainted();
 }
 
 void Renderer::refreshCaches(DisplayObject& object, const QTransform& parentToDevice,
-                             double opacity, const QRegion& region, bool highQuality) {
+                             double opacity, const QRegion& region, bool highQuality,
+                             DisplayRoot& root, RenderFrame& frame) {
     if (!object.visible() || object.isMask()) return;
     const double a = opacity * object.alpha();
     if (a <= 0.0) return;
     const QTransform toDevice = object.transform() * parentToDevice;
-    if (!region.intersects(deviceBox(object, toDevice))) return;
+    if (!region.intersects(deviceBox(object, toDevice, frame))) return;
     if (object.cacheAsBitmap()) {
         if (!drawsLive(object, toDevice, a, highQuality)) {
-            refreshCache(object, linearPart(toDevice));
+            refreshCache(object, linearPart(toDevice), &root);
             return;
         }
         // Drawn as a container is: the caches within it are brought up to date.
-        goLive(object);
+        goLive(object, root, frame);
     }
     // Children drawn into a picture of the object's own are drawn at its scale.
     if (object.drewItsChildren()) return;
     if (auto* c = dynamic_cast<DisplayContainer*>(&object))
         for (DisplayObject* child : c->children())
-            refreshCaches(*child, toDevice, a, region, highQuality);
+            refreshCaches(*child, toDevice, a, region, highQuality, root, frame);
 }
 
 bool Renderer::drawsLive(const DisplayObject& object, const QTransform& toDevice, double opacity,
@@ -183,72 +177,73 @@ bool Renderer::drawsLive(const DisplayObject& object, const QTransform& toDevice
         !cache.atScaleOf(linearPart(toDevice)) || !onWholePixels(toDevice))
         return false;
     // Once drawn live, every change is, until the image is brought up to date.
-    return cache.livePass != 0 || anyChangesEveryFrame(object);
+    return cache.live || anyChangesEveryFrame(object);
 }
 
-void Renderer::goLive(DisplayObject& object) {
+void Renderer::goLive(DisplayObject& object, DisplayRoot& root, RenderFrame& frame) {
     auto& cache = object.bitmapCache();
-    cache.livePass = pass();
+    cache.live = true;
+    frame.goLive(object);
     if (cache.changed.size() > kMostLeftBehind) {
         QRectF all;
         for (const QRectF& r : cache.changed) all |= r;
         cache.changed = {all};
     }
-    Runtime* rt = Runtime::currentOrNull();
-    if (!rt) return;
-    RenderCounters& c = rt->renderCounters();
-    c.lastLiveMs = rt->scheduler().now();
+    RenderCounters& c = root.renderCounters();
+    c.lastLiveMs = root.scheduler().now();
     if (c.catchUpDue) return;
     c.catchUpDue = true;
-    rt->scheduler().schedule(kCatchUpMs, [] { catchUp(); });
+    DisplayRoot* at = &root;
+    root.scheduler().schedule(kCatchUpMs, [at] { catchUp(*at); });
 }
 
-void Renderer::catchUp() {
-    Runtime* rt = Runtime::currentOrNull();
-    if (!rt) return;
-    RenderCounters& c = rt->renderCounters();
+void Renderer::catchUp(DisplayRoot& root) {
+    RenderCounters& c = root.renderCounters();
     c.catchUpDue = false;
-    const qint64 quiet = rt->scheduler().now() - c.lastLiveMs;
+    const qint64 quiet = root.scheduler().now() - c.lastLiveMs;
     if (quiet < kCatchUpMs) {
         c.catchUpDue = true;
-        rt->scheduler().schedule(kCatchUpMs - quiet, [] { catchUp(); });
+        DisplayRoot* at = &root;
+        root.scheduler().schedule(kCatchUpMs - quiet, [at] { catchUp(*at); });
         return;
     }
-    catchUpUnder(rt->stage());
+    catchUpUnder(root, root);
 }
 
-void Renderer::catchUpUnder(DisplayObject& object) {
+void Renderer::catchUpUnder(DisplayObject& object, DisplayRoot& root) {
     // Hidden, it is brought up to date when next drawn, if ever.
     if (!object.visible()) return;
     auto& cache = object.bitmapCache();
-    if (object.cacheAsBitmap() && cache.livePass != 0) {
-        const Pass pass;
-        refreshCache(object, cache.deviceScale);  // a redraw, which ends live drawing
+    if (object.cacheAsBitmap() && cache.live) {
+        const Pass pass(&root);
+        refreshCache(object, cache.deviceScale, &root);  // a redraw, which ends live drawing
         // Its cached descendants were brought up to date as it was drawn.
         return;
     }
     if (auto* c = dynamic_cast<DisplayContainer*>(&object))
-        for (DisplayObject* child : c->children()) catchUpUnder(*child);
+        for (DisplayObject* child : c->children()) catchUpUnder(*child, root);
 }
 
-void Renderer::prepare(DisplayObject& object, Stage& stage, QSizeF device) {
-    if (RenderCounters* c = counters()) c->cacheRedraws = 0;
-    const Pass pass;
+void Renderer::prepare(DisplayObject& object, DisplayRoot& stage, QSizeF device) {
+    stage.renderCounters().cacheRedraws = 0;
+    const Pass pass(&stage);
+    RenderFrame frame;
     // Drawn into a single pixel: the caches are built at full size on the way.
     QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&scratch);
-    const bool high = stage.quality() == Stage::Quality::High;
+    const bool high = stage.quality() == DisplayRoot::Quality::High;
     applyHints(painter, high);
     const QTransform fit = fitTransform(stage, device);
     QTransform parentToDevice = fit;
     if (DisplayObject* parent = object.parent()) parentToDevice = parent->globalTransform() * fit;
-    draw({painter, nullptr, fit, high, nullptr}, object, parentToDevice, 1.0);
+    draw({painter, nullptr, fit, high, nullptr, &stage, frame}, object, parentToDevice, 1.0);
 }
 
 void Renderer::drawChildren(QPainter& painter, DisplayContainer& container) {
     const QTransform toDevice = painter.worldTransform();
     const QTransform stageToDevice = container.globalTransform().inverted() * toDevice;
-    const Target target{painter, nullptr, stageToDevice, true, nullptr};
+    RenderFrame frame;
+    const Target target{painter, nullptr, stageToDevice, true, nullptr, container.stage(), frame};
     for (DisplayObject* child : container.children()) {
         draw(target, *child, toDevice, 1.0);
         painter.setWorldTransform(toDevice);
@@ -262,7 +257,8 @@ void Renderer::draw(const Target& target, DisplayObject& object, const QTransfor
     if (a <= 0.0) return;
     const QTransform toDevice = object.transform() * parentToDevice;
     // Nothing of it is to be repainted: not even visited.
-    if (target.region && !target.region->intersects(deviceBox(object, toDevice))) return;
+    if (target.region && !target.region->intersects(deviceBox(object, toDevice, target.frame)))
+        return;
 
     QPainter& painter = target.painter;
     painter.save();
@@ -307,8 +303,9 @@ void Renderer::drawSubtree(const Target& target, DisplayObject& object, const QT
         const QRect box = target.region->boundingRect();
         for (size_t i = 0; i < children.size(); ++i) {
             DisplayObject& child = *children[i];
-            const QRect r =
-                opaqueCover(child, child.transform() * toDevice, target.stageToDevice) & box;
+            const QRect r = opaqueCover(child, child.transform() * toDevice, target.stageToDevice,
+                                        target.frame) &
+                            box;
             if (qint64(r.width()) * r.height() > most) {
                 most = qint64(r.width()) * r.height();
                 coverer = i;
@@ -330,7 +327,8 @@ void Renderer::drawSubtree(const Target& target, DisplayObject& object, const QT
         painter.save();
         painter.setTransform(QTransform());
         painter.setClipRegion(part, Qt::IntersectClip);
-        const Target under{painter, &part, target.stageToDevice, target.highQuality, target.base};
+        const Target under{painter,     &part,       target.stageToDevice, target.highQuality,
+                           target.base, target.root, target.frame};
         paintOwn(under, object, toDevice, opacity);
         if (!object.drewItsChildren())
             for (size_t i = 0; i < coverer; ++i) draw(under, *children[i], toDevice, opacity);
@@ -365,11 +363,11 @@ void Renderer::paintOwn(const Target& target, const DisplayObject& object,
     object.paintContent(painter);
 }
 
-void Renderer::refreshCache(DisplayObject& object, const QTransform& linear) {
+void Renderer::refreshCache(DisplayObject& object, const QTransform& linear, DisplayRoot* root) {
     auto& cache = object.bitmapCache();
     if (cache.current(linear)) return;
     if (cache.dirty || !cache.atScaleOf(linear)) {
-        redrawCache(object, linear, nullptr);
+        redrawCache(object, linear, root, nullptr);
         return;
     }
     const QRect pixels = linear.mapRect(drawnBounds(object)).toAlignedRect();
@@ -378,7 +376,7 @@ void Renderer::refreshCache(DisplayObject& object, const QTransform& linear) {
         // The content outgrew its image: a larger one, that also holds where
         // the content was, so that content sliding out and back in (a panel
         // of the screen, a slide) does not make a new image every time.
-        redrawCache(object, linear, nullptr, image);
+        redrawCache(object, linear, root, nullptr, image);
         return;
     }
     // Content that shrank stays in the image it had: what it left is among
@@ -389,13 +387,13 @@ void Renderer::refreshCache(DisplayObject& object, const QTransform& linear) {
         part += into.mapRect(r).toAlignedRect().adjusted(-1, -1, 1, 1);
     part &= cache.image.rect();
     if (part.rectCount() > 16) part = part.boundingRect();
-    redrawCache(object, linear, &part);
+    redrawCache(object, linear, root, &part);
 }
 
 void Renderer::drawCached(const Target& target, DisplayObject& object, const QTransform& toDevice,
                           double opacity) {
     auto& cache = object.bitmapCache();
-    if (cache.liveIn(pass())) {
+    if (target.frame.drawsLive(object)) {
         drawSubtree(target, object, toDevice, opacity);
         return;
     }
@@ -414,7 +412,7 @@ void Renderer::drawCached(const Target& target, DisplayObject& object, const QTr
         painter.drawImage(toDevice.mapRect(local), cache.image);
         return;
     }
-    refreshCache(object, linear);
+    refreshCache(object, linear, target.root);
     if (cache.image.isNull()) return;
     painter.setTransform(QTransform());
     painter.setOpacity(opacity);
@@ -447,14 +445,15 @@ void Renderer::drawCached(const Target& target, DisplayObject& object, const QTr
         painter.drawImage(at + r.topLeft(), cache.image, r);
 }
 
-void Renderer::redrawCache(DisplayObject& object, const QTransform& linear, const QRegion* part,
-                           const QRect& atLeast) {
+void Renderer::redrawCache(DisplayObject& object, const QTransform& linear, DisplayRoot* root,
+                           const QRegion* part, const QRect& atLeast) {
     auto& cache = object.bitmapCache();
     cache.changed.clear();
     cache.dirty = false;
-    cache.livePass = 0;
-    if (RenderCounters* c = counters()) ++c->cacheRedraws;
-    const Pass pass;
+    cache.live = false;
+    if (root) ++root->renderCounters().cacheRedraws;
+    const Pass pass(root);
+    RenderFrame frame;
     if (part) {
         if (part->isEmpty()) return;
         QPainter p(&cache.image);
@@ -463,7 +462,7 @@ void Renderer::redrawCache(DisplayObject& object, const QTransform& linear, cons
             linear * QTransform::fromTranslate(-cache.bounds.left(), -cache.bounds.top());
         const QTransform stageInto = object.globalTransform().inverted() * into;
         // Where the content is opaque the old pixels are painted over anyway.
-        const QRect cover = contentCover(object, into, stageInto);
+        const QRect cover = contentCover(object, into, stageInto, frame);
         for (const QRegion& stripe : stripes(*part)) {
             p.setTransform(QTransform());
             p.setOpacity(1.0);
@@ -471,7 +470,7 @@ void Renderer::redrawCache(DisplayObject& object, const QTransform& linear, cons
             p.setCompositionMode(QPainter::CompositionMode_Source);
             for (const QRect& r : stripe - cover) p.fillRect(r, Qt::transparent);
             p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            drawSubtree({p, &stripe, stageInto, true, nullptr}, object, into, 1.0);
+            drawSubtree({p, &stripe, stageInto, true, nullptr, root, frame}, object, into, 1.0);
         }
         p.end();
         // Under the cover the pixels are opaque by construction; elsewhere
@@ -485,7 +484,7 @@ void Renderer::redrawCache(DisplayObject& object, const QTransform& linear, cons
     }
     const QRect pixels = linear.mapRect(drawnBounds(object)).toAlignedRect() | atLeast;
     // Drawn whole now: changes noted before this need not reach it again.
-    if (Runtime* rt = Runtime::currentOrNull()) cache.drawnAt = rt->stage().changeCount();
+    if (root) cache.drawnAt = root->changeCount();
     cache.deviceScale = linear;
     cache.bounds = pixels;
     cache.image = QImage();
@@ -506,7 +505,7 @@ void Renderer::redrawCache(DisplayObject& object, const QTransform& linear, cons
         p.setTransform(QTransform());
         p.setOpacity(1.0);
         p.setClipRegion(stripe);
-        drawSubtree({p, &stripe, stageInto, true, nullptr}, object, into, 1.0);
+        drawSubtree({p, &stripe, stageInto, true, nullptr, root, frame}, object, into, 1.0);
     }
     p.end();
     cache.image = std::move(image);

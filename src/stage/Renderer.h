@@ -14,8 +14,9 @@
 #include "stage/DisplayObject.h"
 
 class QPainter;
-class Stage;
 class DisplayContainer;
+class DisplayRoot;
+class RenderFrame;
 struct FadeBase;
 
 class Renderer {
@@ -31,19 +32,19 @@ public:
     // made the splash's slowest frames a fifth cheaper than 64 did).
     static constexpr int kStripeRows = 90;
 
-    static QTransform fitTransform(const Stage& stage, QSizeF device);
-    static void render(QPainter& painter, Stage& stage, QSizeF device);
+    static QTransform fitTransform(const DisplayRoot& stage, QSizeF device);
+    static void render(QPainter& painter, DisplayRoot& stage, QSizeF device);
     // Draws only `region` (device pixels, usually what Stage::takeChanges
     // answered); the painter is clipped to it and the caller has cleared it.
-    static void render(QPainter& painter, Stage& stage, QSizeF device, const QRegion& region);
+    static void render(QPainter& painter, DisplayRoot& stage, QSizeF device, const QRegion& region);
     // The same, but the renderer clears the region to `background` itself,
     // only where nothing opaque is drawn over it: as a window paints.
-    static void render(QPainter& painter, Stage& stage, QSizeF device, const QRegion& region,
+    static void render(QPainter& painter, DisplayRoot& stage, QSizeF device, const QRegion& region,
                        const QColor& background);
     // Builds the bitmap caches (and the art images) that drawing `object` at this
     // device size needs, without showing anything: done while idle, it spares
     // the first frame that shows the object the cost of rasterising it.
-    static void prepare(DisplayObject& object, Stage& stage, QSizeF device);
+    static void prepare(DisplayObject& object, DisplayRoot& stage, QSizeF device);
     // Draws `container`'s children as a render does, onto `painter`, whose
     // world transform maps the container's units onto its device: for an
     // object whose paintContent() draws its children into a picture of its
@@ -51,11 +52,12 @@ public:
     static void drawChildren(QPainter& painter, DisplayContainer& container);
     // The pass being drawn: each render, and each cache redrawn within it, is
     // one, in whose stripes nothing changes; an object that draws the same
-    // picture in every stripe may draw it once a pass. Never 0 while drawing.
-    static quint64 pass();
-    // Cache images redrawn during the last render or prepare (tests, benchmarks),
-    // counted in the current Runtime's RenderCounters.
-    static int cacheRedrawCount();
+    // picture in every stripe may draw it once a pass. Never 0 while drawing
+    // `object` on a stage.
+    static quint64 pass(const DisplayObject& object);
+    // Cache images redrawn during the last render or prepare of `stage`
+    // (tests, benchmarks).
+    static int cacheRedrawCount(const DisplayRoot& stage);
 
 private:
     // What one walk of the tree draws into: the painter, the device region it is
@@ -67,24 +69,27 @@ private:
         QTransform stageToDevice;
         bool highQuality;
         const FadeBase* base;
+        DisplayRoot* root;  // whose counters count, if any
+        RenderFrame& frame;
     };
-    static void renderRegion(QPainter& painter, Stage& stage, QSizeF device, const QRegion& region,
-                             const QColor* background);
+    static void renderRegion(QPainter& painter, DisplayRoot& stage, QSizeF device,
+                             const QRegion& region, const QColor* background);
     // Brings the caches of what `region` shows up to date, before any is drawn.
     static void refreshCaches(DisplayObject& object, const QTransform& parentToDevice,
-                              double opacity, const QRegion& region, bool highQuality);
+                              double opacity, const QRegion& region, bool highQuality,
+                              DisplayRoot& root, RenderFrame& frame);
     // Whether a cached object is drawn from its content this render, its image
     // left behind where its content changed: content that changes every frame
     // (a gliding map) costs a redraw of the image and a copy of it otherwise.
     // Only at full opacity and on whole pixels, where the two look the same.
     static bool drawsLive(const DisplayObject& object, const QTransform& toDevice, double opacity,
                           bool highQuality);
-    static void goLive(DisplayObject& object);
+    static void goLive(DisplayObject& object, DisplayRoot& root, RenderFrame& frame);
     // Once nothing has been drawn live for a while: the images left behind
     // are brought up to date, so that the next fade or slide finds them ready.
-    static void catchUp();
-    static void catchUpUnder(DisplayObject& object);
-    static void refreshCache(DisplayObject& object, const QTransform& linear);
+    static void catchUp(DisplayRoot& root);
+    static void catchUpUnder(DisplayObject& object, DisplayRoot& root);
+    static void refreshCache(DisplayObject& object, const QTransform& linear, DisplayRoot* root);
     static void draw(const Target& target, DisplayObject& object, const QTransform& parentToDevice,
                      double opacity);
     static void drawCached(const Target& target, DisplayObject& object, const QTransform& toDevice,
@@ -95,6 +100,6 @@ private:
     static void paintOwn(const Target& target, const DisplayObject& object,
                          const QTransform& toDevice, double opacity);
     // The part of the image given, or all of it, then at least as large as `atLeast`.
-    static void redrawCache(DisplayObject& object, const QTransform& linear, const QRegion* part,
-                            const QRect& atLeast = {});
+    static void redrawCache(DisplayObject& object, const QTransform& linear, DisplayRoot* root,
+                            const QRegion* part, const QRect& atLeast = {});
 };

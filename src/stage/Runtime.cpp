@@ -13,6 +13,8 @@ Runtime::Runtime(int stageWidth, int stageHeight)
       stage_(scheduler_, stageWidth, stageHeight),
       previous_(currentRuntime) {
     currentRuntime = this;
+    art_.images().serve(
+        scheduler_, [this] { return animator_.pendingCount() > 0; }, stage_);
 }
 
 Runtime::~Runtime() {

@@ -82,7 +82,7 @@ bool MapTileLayer::isShown(const TileKey& key, const MapCamera& camera) const {
     return false;
 }
 
-bool MapTileLayer::paint(QPainter& painter, const MapCamera& camera, bool gliding,
+bool MapTileLayer::paint(QPainter& painter, const MapCamera& camera, bool gliding, quint64 pass,
                          const std::function<void(QPainter&)>& over) const {
     const QRectF box(QPointF(0, 0), camera.size);
     if (box.isEmpty()) return false;
@@ -122,7 +122,7 @@ bool MapTileLayer::paint(QPainter& painter, const MapCamera& camera, bool glidin
     }
     QRect area = whole;
     if (painter.hasClipping()) area &= device.mapRect(painter.clipBoundingRect()).toAlignedRect();
-    halved_.paint(painter, area, whole, Renderer::pass(), [&](QPainter& half) {
+    halved_.paint(painter, area, whole, pass, [&](QPainter& half) {
         drawTiles(half, camera, true);
         if (!over) return;
         // Art over a gliding map is scaled from its last picture, not rasterised.

@@ -234,7 +234,7 @@ bool MapView::hasOverlay(const MapOverlay* overlay) const {
 
 void MapView::onPress(Event& e) {
     auto* pointer = dynamic_cast<PointerEvent*>(&e);
-    Stage* s = stage();
+    DisplayRoot* s = stage();
     endPress();
     if (!ready_ || !pointer || !s) return;
     press_.active = true;
@@ -281,7 +281,7 @@ void MapView::paintContent(QPainter& painter) const {
     auto* self = const_cast<MapView*>(this);
     // A glide drawn at half resolution takes the overlays into its picture:
     // they would otherwise be scaled at full size every frame over it.
-    childrenDrawn_ = tiles_.paint(painter, camera_, gliding,
+    childrenDrawn_ = tiles_.paint(painter, camera_, gliding, Renderer::pass(*this),
                                   [self](QPainter& half) { Renderer::drawChildren(half, *self); });
     // Otherwise the overlays are drawn next, with this painter state (the
     // renderer restores it after the view): while gliding, their art changes

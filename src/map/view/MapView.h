@@ -155,7 +155,7 @@ private:
         bool panning = false;
         QPointF from;  // view-local
         QPointF centre;
-        Stage* stage = nullptr;
+        DisplayRoot* stage = nullptr;
         ListenerId move = 0, release = 0;
     } press_;
 };

@@ -259,7 +259,7 @@ TEST_F(MapViewRenderTest, AGlidingFrameBlendsATranslucentOverlayOnceOverAnOpaque
     scheduler().advance(16);
     ASSERT_NE(map.displayZoom(), 12.0);
     const QImage image = renderAt(device);
-    EXPECT_EQ(Renderer::cacheRedrawCount(), 0)
+    EXPECT_EQ(Renderer::cacheRedrawCount(stage()), 0)
         << "a marker's image is scaled while the map glides, not drawn anew at each size";
     const double sx = device.width() / 480.0, sy = device.height() / 800.0;
     // Beside the black dot, over a tile: half white, half the tile.
