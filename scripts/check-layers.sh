@@ -36,8 +36,8 @@ done
 # includes only files of its own tier or below; every file has a tier.
 stage_tiers=(
   "base: Event EventDispatcher InputEvents Easing Scheduler Timer TextFormat Application
-   BundledFonts FadeOverColour OpaquePixels InkedParts RenderCounters sound/*"
-  "node: DisplayObject DisplayObjectWatch DisplayContainer DisplayRoot Shape Bitmap TextField
+   BundledFonts FadeOverColour OpaquePixels InkedParts RenderCounters DevicePicture sound/*"
+  "node: BitmapCache DisplayObject DisplayObjectWatch DisplayContainer DisplayRoot Shape Bitmap TextField
    Art ArtGroup ArtPicture ArtDrawing ArtImageCache ArtCatalogue"
   "render list: RenderFrame DeviceBox DrawnBounds OpaqueCover FadeBase"
   "renderer: Renderer"

@@ -63,7 +63,7 @@ void ArtImageCache::serve(Scheduler& scheduler, std::function<bool()> animating,
 }
 
 bool ArtImageCache::pictureOnDevice(const ArtPicture& picture, const QRectF& bounds,
-                                    const QTransform& toDevice, DisplayObject::DevicePicture& out) {
+                                    const QTransform& toDevice, DevicePicture& out) {
     const Placement placed = placementOf(picture, bounds, toDevice);
     const Picture* held = placed.cacheable ? images_.object(placed.key) : nullptr;
     if (!held) return false;

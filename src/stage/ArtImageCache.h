@@ -47,7 +47,7 @@ public:
     // The image that draw() would copy for `picture` in `bounds` through
     // `toDevice`, when one is held at that size: never rasterises.
     bool pictureOnDevice(const ArtPicture& picture, const QRectF& bounds,
-                         const QTransform& toDevice, DisplayObject::DevicePicture& out);
+                         const QTransform& toDevice, DevicePicture& out);
     void clear() {
         images_.clear();
         newest_.clear();

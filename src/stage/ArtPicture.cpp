@@ -20,7 +20,7 @@ void ArtPicture::draw(QPainter& painter, const QRectF& bounds, const DisplayObje
 }
 
 bool ArtPicture::pictureOnDevice(const QRectF& bounds, const QTransform& toDevice,
-                                 DisplayObject::DevicePicture& out) const {
+                                 DevicePicture& out) const {
     const auto images = images_.lock();
     return !isNull() && images && images->pictureOnDevice(*this, bounds, toDevice, out);
 }

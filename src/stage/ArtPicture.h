@@ -6,6 +6,7 @@
 #include <QString>
 #include <memory>
 
+#include "stage/DevicePicture.h"
 #include "stage/DisplayObject.h"
 
 class QPainter;
@@ -29,9 +30,9 @@ public:
     // the object drawing it, is drawn again should the cache sharpen it later.
     void draw(QPainter& painter, const QRectF& bounds, const DisplayObject* drawer = nullptr) const;
     // The picture that draw() would copy into `bounds` through `toDevice`, if
-    // the image cache holds it at that size (DisplayObject::pictureOnDevice).
+    // the image cache holds it at that size (a fade over a plain colour, FadeBase).
     bool pictureOnDevice(const QRectF& bounds, const QTransform& toDevice,
-                         DisplayObject::DevicePicture& out) const;
+                         DevicePicture& out) const;
 
 private:
     std::shared_ptr<QSvgRenderer> renderer_;

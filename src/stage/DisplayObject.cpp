@@ -181,21 +181,6 @@ void DisplayObject::stopDrag() {
     if (DisplayRoot* s = stage()) s->endDrag(this);
 }
 
-bool DisplayObject::BitmapCache::atScaleOf(const QTransform& toDevice) const {
-    auto near = [](double x, double y) { return std::abs(x - y) < 1e-9; };
-    return !image.isNull() && near(toDevice.m11(), deviceScale.m11()) &&
-           near(toDevice.m12(), deviceScale.m12()) && near(toDevice.m21(), deviceScale.m21()) &&
-           near(toDevice.m22(), deviceScale.m22());
-}
-
-bool DisplayObject::BitmapCache::current(const QTransform& toDevice) const {
-    return !dirty && changed.empty() && atScaleOf(toDevice);
-}
-
-QPoint DisplayObject::BitmapCache::placeOn(const QTransform& toDevice) const {
-    return QPoint(qRound(bounds.left() + toDevice.dx()), qRound(bounds.top() + toDevice.dy()));
-}
-
 void DisplayObject::invalidateContent() {
     cache_.dirty = true;
     invalidatePlacement();
@@ -241,6 +226,13 @@ void DisplayObject::willChange() {
     }
 }
 
+// Marks where this object draws now (or only `part` of it, in its units) in each
+// cached ancestor (in its units) up to the first hidden one, and on the stage;
+// answers that stage, or null off the stage, where the ancestors' caches are
+// marked for a whole redraw as nothing will look at the object's new area
+// later. `reachedStage`, if given, tells whether anything was marked on the
+// stage. `since`: the stage's change count when the change was noted; caches
+// drawn whole after it already show it.
 DisplayRoot* DisplayObject::markArea(quint64 since, const QRectF* part, bool* reachedStage) {
     DisplayRoot* stage = topRoot();
     if (!stage) {

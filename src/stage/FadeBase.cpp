@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QPainter>
 
+#include "stage/ArtPicture.h"
 #include "stage/DeviceBox.h"
 #include "stage/DisplayContainer.h"
 #include "stage/DisplayRoot.h"
@@ -32,11 +33,14 @@ Search search(DisplayObject& object, const QTransform& parentToDevice, double op
         base.core = cache.opaque.translated(base.at);
         return Search::Found;
     }
-    if (object.mayDrawItsChildren()) return Search::Blocked;
+    const DisplayObject::Description drawing = object.describe();
+    if (drawing.mayDrawItsChildren) return Search::Blocked;
     if (!object.contentBounds().isEmpty()) {
         // Its own drawing comes first, its children over it.
-        DisplayObject::DevicePicture own;
-        if (a >= 1.0 || !object.pictureOnDevice(toDevice, own) || own.opaque.isEmpty())
+        DevicePicture own;
+        if (a >= 1.0 || !drawing.picture ||
+            !drawing.picture->pictureOnDevice(drawing.pictureBounds, toDevice, own) ||
+            own.opaque.isEmpty())
             return Search::Blocked;
         base.object = &object;
         base.ownDrawing = true;

@@ -21,7 +21,7 @@ class RenderFrame;
 struct FadeBase {
     const DisplayObject* object = nullptr;  // none found
     // The picture is the object's cache image, or with `ownDrawing` the one
-    // its paintContent() copies (DisplayObject::pictureOnDevice).
+    // its paintContent() copies (DisplayObject::Description::picture).
     bool ownDrawing = false;
     QImage picture;
     QPoint at;   // where the picture's top left lands on the device

@@ -45,7 +45,7 @@ QRect cover(const DisplayObject& object, const QTransform& toDevice,
     if (fromCache && object.cacheAsBitmap() && !frame.drawsLive(object)) {
         if (cache.current(toDevice)) best = cache.opaque.translated(cache.placeOn(toDevice));
     } else {
-        if (const QRectF own = object.opaqueArea(); !own.isEmpty())
+        if (const QRectF own = object.describe().opaqueArea; !own.isEmpty())
             best = inner(toDevice.mapRect(own));
         if (const auto* c = dynamic_cast<const DisplayContainer*>(&object)) {
             for (const DisplayObject* child : c->children()) {

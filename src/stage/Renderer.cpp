@@ -51,7 +51,7 @@ QRect pixelsWithCentresIn(const QRectF& r) {
 
 bool anyChangesEveryFrame(const DisplayObject& object) {
     if (!object.visible()) return false;
-    if (object.changesEveryFrame()) return true;
+    if (object.describe().changesEveryFrame) return true;
     if (const auto* c = dynamic_cast<const DisplayContainer*>(&object))
         for (const DisplayObject* child : c->children())
             if (anyChangesEveryFrame(*child)) return true;
@@ -164,7 +164,7 @@ void Renderer::refreshCaches(DisplayObject& object, const QTransform& parentToDe
         goLive(object, root, frame);
     }
     // Children drawn into a picture of the object's own are drawn at its scale.
-    if (object.drewItsChildren()) return;
+    if (object.describe().drewItsChildren) return;
     if (auto* c = dynamic_cast<DisplayContainer*>(&object))
         for (DisplayObject* child : c->children())
             refreshCaches(*child, toDevice, a, region, highQuality, root, frame);
@@ -298,7 +298,7 @@ void Renderer::drawSubtree(const Target& target, DisplayObject& object, const QT
     // opacity everything shows through, so everything is drawn.
     size_t coverer = children.size();
     QRect cover;
-    if (target.region && opacity >= 1.0 && !object.mayDrawItsChildren()) {
+    if (target.region && opacity >= 1.0 && !object.describe().mayDrawItsChildren) {
         qint64 most = 0;
         const QRect box = target.region->boundingRect();
         for (size_t i = 0; i < children.size(); ++i) {
@@ -315,7 +315,7 @@ void Renderer::drawSubtree(const Target& target, DisplayObject& object, const QT
     }
     if (coverer == children.size()) {
         paintOwn(target, object, toDevice, opacity);
-        if (object.drewItsChildren()) return;
+        if (object.describe().drewItsChildren) return;
         for (DisplayObject* child : children) draw(target, *child, toDevice, opacity);
         return;
     }
@@ -330,7 +330,7 @@ void Renderer::drawSubtree(const Target& target, DisplayObject& object, const QT
         const Target under{painter,     &part,       target.stageToDevice, target.highQuality,
                            target.base, target.root, target.frame};
         paintOwn(under, object, toDevice, opacity);
-        if (!object.drewItsChildren())
+        if (!object.describe().drewItsChildren)
             for (size_t i = 0; i < coverer; ++i) draw(under, *children[i], toDevice, opacity);
         painter.restore();
     };

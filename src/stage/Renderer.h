@@ -48,7 +48,7 @@ public:
     // Draws `container`'s children as a render does, onto `painter`, whose
     // world transform maps the container's units onto its device: for an
     // object whose paintContent() draws its children into a picture of its
-    // own (a gliding map at half resolution) and says so (drewItsChildren()).
+    // own (a gliding map at half resolution) and says so (Description::drewItsChildren).
     static void drawChildren(QPainter& painter, DisplayContainer& container);
     // The pass being drawn: each render, and each cache redrawn within it, is
     // one, in whose stripes nothing changes; an object that draws the same

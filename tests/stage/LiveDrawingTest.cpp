@@ -45,7 +45,11 @@ void fill(Shape& s, const QColor& c, const QRectF& r) {
 class Ticker : public Shape {
 public:
     bool animating = false;
-    bool changesEveryFrame() const override { return animating; }
+    Description describe() const override {
+        Description d;
+        d.changesEveryFrame = animating;
+        return d;
+    }
 };
 
 const QPointF kInTicker(150, 150), kOnScreen(400, 600);

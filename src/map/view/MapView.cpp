@@ -270,6 +270,15 @@ void MapView::endPress() {
 
 // ---- drawing
 
+DisplayObject::Description MapView::describe() const {
+    Description d;
+    d.drewItsChildren = childrenDrawn_;
+    d.mayDrawItsChildren = true;
+    d.changesEveryFrame = zoomTween_ != 0 || press_.panning || tiles_.copiesPending();
+    d.opaqueArea = contentBounds();
+    return d;
+}
+
 void MapView::paintContent(QPainter& painter) const {
     childrenDrawn_ = false;
     if (contentBounds().isEmpty()) return;

@@ -99,14 +99,9 @@ public:
     QRectF localBounds() const override { return contentBounds(); }
     QRectF contentBounds() const override { return {QPointF(0, 0), camera_.size}; }
     void paintContent(QPainter& painter) const override;
-    bool drewItsChildren() const override { return childrenDrawn_; }
-    bool mayDrawItsChildren() const override { return true; }
-    // Gliding, panning, or sharpening its tiles one a turn after a glide.
-    bool changesEveryFrame() const override {
-        return zoomTween_ != 0 || press_.panning || tiles_.copiesPending();
-    }
-    // Tiles, stand-ins or the background: every pixel of the view, always.
-    QRectF opaqueArea() const override { return contentBounds(); }
+    // Changing every frame while gliding, panning, or sharpening its tiles one
+    // a turn after a glide; opaque all over (tiles, stand-ins or the background).
+    Description describe() const override;
     bool hitTestContent(QPointF local) const override { return contentBounds().contains(local); }
 
 private:

@@ -415,7 +415,7 @@ TEST_F(MapViewRenderTest, AGlideBackToALevelSeenBeforeEndsWithEveryTileSharpAndR
         settle(120);
         EXPECT_FALSE(stage().needsRepaint()) << "the view keeps asking for frames";
         // Tiles still counted rough would keep the screen drawn live.
-        EXPECT_FALSE(map.changesEveryFrame()) << "a tile left waiting for its repaint";
+        EXPECT_FALSE(map.describe().changesEveryFrame) << "a tile left waiting for its repaint";
         const QImage whole = renderAt(device);
         int worst = 0;
         for (int y = 0; y < device.height(); y += 3)
