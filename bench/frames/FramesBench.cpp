@@ -15,7 +15,7 @@
 // that finds the destination reached; a switch puts the next screen in at
 // frame 24); the slowest frames over 6 copies are listed. A summary at the end says whether each
 // animation's p99 is within 6 copies and its worst frame within 12. Usage: frames_bench
-// [--share=<build>/share/torvel] [--shots=DIR] [--only=WORD] [--size=WxH]
+// [--share=<build>/share/torvel] [--shots=DIR] [--every=DIR] [--only=WORD] [--size=WxH]
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
@@ -55,6 +55,10 @@ QString shotsDir;
 QString only;
 // With --size=WxH, only that device size.
 QSize onlySize;
+// With --every=DIR, every frame of the first pass is kept there, numbered, so
+// that two builds can be compared frame by frame.
+QString everyDir;
+int everyCount = 0;
 
 bool wanted(const char* what) {
     return only.isEmpty() || QString::fromLatin1(what).contains(only, Qt::CaseInsensitive);
@@ -98,6 +102,12 @@ struct Samples {
     int cacheRedraws = 0;
 
     void add(BenchApp& app, double ms, int pass, const char* step, int index) {
+        if (!everyDir.isEmpty() && pass == 0)
+            app.save(QStringLiteral("%1/%2-%3-%4.png")
+                         .arg(everyDir)
+                         .arg(everyCount++, 4, 10, QLatin1Char('0'))
+                         .arg(QLatin1String(step))
+                         .arg(index));
         frames.push_back({ms, pass, step, index, app.lastRenderMs(), app.lastCacheRedraws(),
                           app.lastPixels(), app.wholeFrameCopyMs()});
     }
@@ -354,6 +364,8 @@ int main(int argc, char** argv) {
             shotsDir = arg.mid(8);
         else if (arg.startsWith(QLatin1String("--share=")))
             share = arg.mid(8);
+        else if (arg.startsWith(QLatin1String("--every=")))
+            everyDir = arg.mid(8);
         else if (arg.startsWith(QLatin1String("--only=")))
             only = arg.mid(7);
         else if (arg.startsWith(QLatin1String("--size="))) {
