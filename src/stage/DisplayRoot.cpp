@@ -29,6 +29,12 @@ void DisplayRoot::askForPaint() {
     if (onRepaintNeeded) onRepaintNeeded();
 }
 
+void DisplayRoot::repainted() {
+    needsRepaint_ = false;
+    Event painted(Event::PAINTED);
+    dispatchEvent(painted);
+}
+
 quint64 DisplayRoot::noteChange(DisplayObject* object) {
     changedObjects_.push_back(object);
     askForPaint();

@@ -32,7 +32,9 @@ public:
     bool needsRepaint() const { return needsRepaint_; }
     // Everything repaints at the next paint (a new quality, an object gone).
     void requestRepaint();
-    void repainted() { needsRepaint_ = false; }
+    // The painter is done: what waited for the paint (work a drawing left for
+    // later) hears it as Event::PAINTED.
+    void repainted();
     // Called once after the first change since the last paint.
     std::function<void()> onRepaintNeeded;
 

@@ -239,7 +239,7 @@ void Renderer::prepare(DisplayObject& object, DisplayRoot& stage, QSizeF device)
     draw({painter, nullptr, fit, high, nullptr, &stage, frame}, object, parentToDevice, 1.0);
 }
 
-void Renderer::drawChildren(QPainter& painter, DisplayContainer& container) {
+void Renderer::drawChildren(QPainter& painter, const DisplayContainer& container) {
     const QTransform toDevice = painter.worldTransform();
     const QTransform stageToDevice = container.globalTransform().inverted() * toDevice;
     RenderFrame frame;

@@ -49,7 +49,7 @@ public:
     // world transform maps the container's units onto its device: for an
     // object whose paintContent() draws its children into a picture of its
     // own (a gliding map at half resolution) and says so (Description::drewItsChildren).
-    static void drawChildren(QPainter& painter, DisplayContainer& container);
+    static void drawChildren(QPainter& painter, const DisplayContainer& container);
     // The pass being drawn: each render, and each cache redrawn within it, is
     // one, in whose stripes nothing changes; an object that draws the same
     // picture in every stripe may draw it once a pass. Never 0 while drawing

@@ -41,7 +41,12 @@ public:
     static constexpr int kDefaultTileLimit = MapTileLayer::kDefaultTileLimit;
     static constexpr qint64 kRetryFailedMs = MapTileLayer::kRetryFailedMs;
 
-    explicit MapView(TileSource* source);
+    // The clock the view's tile work runs on, and the animator of its zoom glides.
+    struct Services {
+        Scheduler& scheduler;
+        Animator& animator;
+    };
+    MapView(TileSource* source, Services services);
     ~MapView() override;
 
     // Settings of an online map service, kept for the source that needs them.
@@ -114,10 +119,13 @@ private:
     void cameraChanged();
     void applyZoom(double zoom);
     void stopZoomAnimation();
-    void scheduleNextCopy() const;
+    // After a paint of the stage: the tile work that paint left for later.
+    void scheduleNextCopy();
     // Cancels the next copy and the reserve for the next glide, if due.
-    void cancelTileWork() const;
-    void scheduleReserve() const;
+    void cancelTileWork();
+    void scheduleReserve();
+    void watchPaints();
+    void stopWatchingPaints();
 
     void onPress(Event& e);
     void onStageMove(Event& e);
@@ -135,10 +143,14 @@ private:
     Animator::TweenId zoomTween_ = 0;
     // The next smooth tile copy, made on the scheduler's next turn after a
     // paint that left tiles rough; it repaints that tile's area alone.
-    mutable Scheduler::TaskId nextCopy_ = 0;
+    Services services_;
+    Scheduler::TaskId nextCopy_ = 0;
     // Memory for the next glide (MapTileLayer::reserveForNextGlide), made
     // once the map has rested a while.
-    mutable Scheduler::TaskId reserve_ = 0;
+    Scheduler::TaskId reserve_ = 0;
+    // The stage whose paints are followed by the tile work they leave.
+    DisplayRoot* paintedOn_ = nullptr;
+    ListenerId paintedListener_ = 0;
     mutable bool childrenDrawn_ = false;  // by the last paint, into a halved glide
 
     MapTileLayer tiles_;
