@@ -5,7 +5,17 @@
 #include <QtGlobal>
 
 struct RenderCounters {
+    // The work of the last render or prepare, so that a test can tell a fast
+    // path taken from one missed by what it spared.
     int cacheRedraws = 0;     // bitmap caches redrawn
+    int objectsPainted = 0;   // paintContent() calls, in caches' redraws too
+    qint64 pixelsCopied = 0;  // cache image pixels drawn onto the target
+    qint64 pixelsFaded = 0;   // faded over the background in one pass (FadeBase)
+    void startRender() {
+        cacheRedraws = objectsPainted = 0;
+        pixelsCopied = pixelsFaded = 0;
+    }
+
     quint64 passesBegun = 0;  // renders and cache redraws begun, ever
     quint64 pass = 0;         // the one being drawn, or 0
     // Images left behind by live drawing are redrawn once it has stopped.

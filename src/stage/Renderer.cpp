@@ -58,6 +58,12 @@ bool anyChangesEveryFrame(const DisplayObject& object) {
     return false;
 }
 
+qint64 pixelsIn(const QRegion& region) {
+    qint64 n = 0;
+    for (const QRect& r : region) n += qint64(r.width()) * r.height();
+    return n;
+}
+
 bool onWholePixels(const QTransform& t) {
     return std::abs(t.dx() - std::round(t.dx())) < 1e-6 &&
            std::abs(t.dy() - std::round(t.dy())) < 1e-6;
@@ -118,7 +124,7 @@ void Renderer::render(QPainter& painter, DisplayRoot& stage, QSizeF device, cons
 
 void Renderer::renderRegion(QPainter& painter, DisplayRoot& stage, QSizeF device,
                             const QRegion& region, const QColor* background) {
-    stage.renderCounters().cacheRedraws = 0;
+    stage.renderCounters().startRender();
     const Pass pass(&stage);
     RenderFrame frame;
     const QTransform fit = fitTransform(stage, device);
@@ -225,7 +231,7 @@ void Renderer::catchUpUnder(DisplayObject& object, DisplayRoot& root) {
 }
 
 void Renderer::prepare(DisplayObject& object, DisplayRoot& stage, QSizeF device) {
-    stage.renderCounters().cacheRedraws = 0;
+    stage.renderCounters().startRender();
     const Pass pass(&stage);
     RenderFrame frame;
     // Drawn into a single pixel: the caches are built at full size on the way.
@@ -346,9 +352,12 @@ void Renderer::drawSubtree(const Target& target, DisplayObject& object, const QT
 void Renderer::paintOwn(const Target& target, const DisplayObject& object,
                         const QTransform& toDevice, double opacity) {
     QPainter& painter = target.painter;
+    RenderCounters* counters = target.root ? &target.root->renderCounters() : nullptr;
     if (target.base && target.base->object == &object && target.base->ownDrawing && target.region) {
         const QRegion rest = target.base->fadeInto(painter, *target.region, opacity);
+        if (counters) counters->pixelsFaded += pixelsIn(*target.region - rest);
         if (rest.isEmpty()) return;
+        if (counters) ++counters->objectsPainted;
         painter.save();
         painter.setTransform(QTransform());
         painter.setClipRegion(rest, Qt::IntersectClip);
@@ -358,6 +367,7 @@ void Renderer::paintOwn(const Target& target, const DisplayObject& object,
         painter.restore();
         return;
     }
+    if (counters && !object.contentBounds().isEmpty()) ++counters->objectsPainted;
     painter.setTransform(toDevice);
     painter.setOpacity(opacity);
     object.paintContent(painter);
@@ -414,6 +424,7 @@ void Renderer::drawCached(const Target& target, DisplayObject& object, const QTr
     }
     refreshCache(object, linear, target.root);
     if (cache.image.isNull()) return;
+    RenderCounters* counters = target.root ? &target.root->renderCounters() : nullptr;
     painter.setTransform(QTransform());
     painter.setOpacity(opacity);
     const QPoint at = cache.placeOn(toDevice);
@@ -426,10 +437,15 @@ void Renderer::drawCached(const Target& target, DisplayObject& object, const QTr
     if (target.base && target.base->object == &object && !target.base->ownDrawing &&
         target.region) {
         const QRegion rest = target.base->fadeInto(painter, *target.region, opacity);
-        for (const QRect& r : (rest & QRegion(shown.translated(at))).translated(-at))
-            painter.drawImage(at + r.topLeft(), cache.image, r);
+        const QRegion copied = (rest & QRegion(shown.translated(at))).translated(-at);
+        for (const QRect& r : copied) painter.drawImage(at + r.topLeft(), cache.image, r);
+        if (counters) {
+            counters->pixelsFaded += pixelsIn(*target.region - rest);
+            counters->pixelsCopied += pixelsIn(copied);
+        }
         return;
     }
+    if (counters) counters->pixelsCopied += qint64(shown.width()) * shown.height();
     if (opacity >= 1.0 || core.isEmpty()) {
         painter.drawImage(at + shown.topLeft(), cache.image, shown);
         return;
