@@ -285,6 +285,7 @@ void MapView::paintContent(QPainter& painter) const {
         return;
     }
     const bool gliding = zoomTween_ != 0;
+    paintedSinceStagePaint_ = true;
     // A glide drawn at half resolution takes the overlays into its picture:
     // they would otherwise be scaled at full size every frame over it.
     childrenDrawn_ = tiles_.paint(painter, camera_, gliding, Renderer::pass(*this),
@@ -299,8 +300,11 @@ void MapView::watchPaints() {
     stopWatchingPaints();
     paintedOn_ = stage();
     if (paintedOn_)
-        paintedListener_ =
-            paintedOn_->addEventListener(Event::PAINTED, [this](Event&) { scheduleNextCopy(); });
+        paintedListener_ = paintedOn_->addEventListener(Event::PAINTED, [this](Event&) {
+            if (!paintedSinceStagePaint_) return;
+            paintedSinceStagePaint_ = false;
+            scheduleNextCopy();
+        });
 }
 
 void MapView::stopWatchingPaints() {

@@ -151,7 +151,10 @@ private:
     // The stage whose paints are followed by the tile work they leave.
     DisplayRoot* paintedOn_ = nullptr;
     ListenerId paintedListener_ = 0;
-    mutable bool childrenDrawn_ = false;  // by the last paint, into a halved glide
+    // What the last paint did: drew the children into a halved glide; drew at
+    // all since the stage's last paint (only then may it have left tiles rough).
+    mutable bool childrenDrawn_ = false;
+    mutable bool paintedSinceStagePaint_ = false;
 
     MapTileLayer tiles_;
     Shape clip_;
