@@ -22,14 +22,11 @@ struct FadeBase;
 class Renderer {
 public:
     // Qt's raster engine spreads a fill of about a hundred spans or more (rows,
-    // for an image) over its pool of threads, and waits for them. Waking the
-    // pool costs more than it saves at every size we paint: a glide frame at
-    // 1080 x 1920 issues some forty such fills, and painted at once it took
-    // twice as long as painted in stripes on this thread alone. Every paint,
-    // a whole cache's and a map tile's copy included, goes in stripes of this
-    // many rows at most, which also keeps the processor's other cores asleep;
-    // as tall as that allows, since each stripe walks the tree again (90 rows
-    // made the splash's slowest frames a fifth cheaper than 64 did).
+    // for an image) over its pool of threads and waits for them, which costs
+    // more than it saves at every size we paint. Every paint, a whole cache's
+    // and a map tile's copy included, goes in stripes below that, which also
+    // keeps the processor's other cores asleep; as tall as that allows, since
+    // each stripe replays the walk (docs/architecture.md has the figures).
     static constexpr int kStripeRows = 90;
 
     static QTransform fitTransform(const DisplayRoot& stage, QSizeF device);

@@ -110,7 +110,8 @@ bool MapTileLayer::paint(QPainter& painter, const MapCamera& camera, bool glidin
     // Landed, with no smooth copy of any tile it shows yet, or on the frame a
     // glide ends on with copies of fewer than half of them: drawn as the
     // glide drew it, and every tile remembered for its copy, or for its
-    // repaint from it. Drawn rough at full size it was the slowest frame of a glide.
+    // repaint from it: drawn rough at full size, this one frame would cost more
+    // than any frame of the glide before it.
     bool landing = false;
     if (halvable && !gliding) {
         if (!landsRough_) landsRough_ = glidedLastFrame_ && mostlyWithoutCopies(camera, device);
@@ -182,9 +183,9 @@ int MapTileLayer::drawTiles(QPainter& painter, const MapCamera& camera, bool gli
         painter.fillRect(box, kBackground);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    // While the zoom moves, nearest-pixel scaling: a bilinear frame cost two to
-    // three times as much, and nobody reads a map in the 0.3 s it glides. Once
-    // it holds still the tiles come from smooth copies.
+    // While the zoom moves, nearest-pixel scaling: bilinear scaling costs a
+    // glide frame several times as much, and nobody reads a map in the 0.3 s
+    // it glides. Once it holds still the tiles come from smooth copies.
     if (gliding) painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     if (snap) painter.setWorldTransform(QTransform());
     const auto place = [&](double left, double top, double right, double bottom) {
