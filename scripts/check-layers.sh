@@ -39,7 +39,7 @@ stage_tiers=(
    BundledFonts FadeOverColour OpaquePixels InkedParts RenderCounters DevicePicture sound/*"
   "node: BitmapCache DisplayObject DisplayObjectWatch DisplayContainer DisplayRoot Shape Bitmap TextField
    Art ArtGroup ArtPicture ArtDrawing ArtImageCache ArtCatalogue"
-  "render list: RenderFrame DeviceBox DrawnBounds OpaqueCover FadeBase"
+  "render list: RenderFrame RenderList DeviceBox DrawnBounds OpaqueCover FadeBase"
   "renderer: Renderer"
   "stage and runtime: Stage Runtime Animator ArtLibrary"
 )

@@ -15,8 +15,8 @@
 class DisplayObject;
 class QColor;
 class QPainter;
-class DisplayRoot;
 class RenderFrame;
+class RenderList;
 
 struct FadeBase {
     const DisplayObject* object = nullptr;  // none found
@@ -35,8 +35,9 @@ struct FadeBase {
     // at partial opacity, is it; anything else drawn there first, or a mask
     // on the way, means none. None either unless `painter` paints into an
     // unshared image of its own, pixel for pixel, over an opaque background.
-    static FadeBase find(QPainter& painter, DisplayRoot& stage, const QTransform& fit,
-                         const QRegion& region, const QColor* background, RenderFrame& frame);
+    // `list`: the render's, the stage its top.
+    static FadeBase find(QPainter& painter, const RenderList& list, const QRegion& region,
+                         const QColor* background, const RenderFrame& frame);
     // Writes the opaque part within `region`; answers what is left of
     // `region` for the object to draw as ever.
     QRegion fadeInto(QPainter& painter, const QRegion& region, double opacity) const;

@@ -8,16 +8,3 @@ QRectF RenderFrame::boundsOf(const DisplayObject& object) {
     bounds_.emplace(&object, r);
     return r;
 }
-
-const QRect* RenderFrame::coverOf(const DisplayObject& object, const QTransform& toDevice,
-                                  const QTransform& stageToDevice) const {
-    auto it = covers_.find(&object);
-    if (it == covers_.end() || it->second.toDevice != toDevice ||
-        it->second.stageToDevice != stageToDevice)
-        return nullptr;
-    return &it->second.cover;
-}
-
-void RenderFrame::keepCover(const DisplayObject& object, const Cover& cover) {
-    covers_[&object] = cover;
-}

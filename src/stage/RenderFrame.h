@@ -1,9 +1,8 @@
 #pragma once
 // What one walk of the tree learns that stays true until it ends, as nothing
-// moves while it draws: each object's bounds and opaque cover, and which
-// cached objects it draws from their content. Asked again in every stripe,
-// these are found once. A walk of a cache's redraw within a render has its own.
-#include <QRect>
+// moves while it draws: each object's bounds, and which cached objects it
+// draws from their content. A walk of a cache's redraw within a render has
+// its own.
 #include <QRectF>
 #include <QTransform>
 #include <unordered_map>
@@ -16,21 +15,11 @@ public:
     // Local bounds, as DisplayObject::localBounds() answers them now.
     QRectF boundsOf(const DisplayObject& object);
 
-    struct Cover {
-        QTransform toDevice, stageToDevice;
-        QRect cover;
-    };
-    // The cover found earlier through these transforms, if any.
-    const QRect* coverOf(const DisplayObject& object, const QTransform& toDevice,
-                         const QTransform& stageToDevice) const;
-    void keepCover(const DisplayObject& object, const Cover& cover);
-
     // Whether this walk draws the cached `object` from its content.
     bool drawsLive(const DisplayObject& object) const { return live_.count(&object) != 0; }
     void goLive(const DisplayObject& object) { live_.insert(&object); }
 
 private:
     std::unordered_map<const DisplayObject*, QRectF> bounds_;
-    std::unordered_map<const DisplayObject*, Cover> covers_;
     std::unordered_set<const DisplayObject*> live_;
 };

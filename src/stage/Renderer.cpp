@@ -12,6 +12,7 @@
 #include "stage/OpaqueCover.h"
 #include "stage/OpaquePixels.h"
 #include "stage/RenderFrame.h"
+#include "stage/RenderList.h"
 #include "stage/Scheduler.h"
 
 namespace {
@@ -129,12 +130,14 @@ void Renderer::renderRegion(QPainter& painter, DisplayRoot& stage, QSizeF device
     RenderFrame frame;
     const QTransform fit = fitTransform(stage, device);
     const bool high = stage.quality() == DisplayRoot::Quality::High;
+    RenderList list(stage, fit, 1.0, frame);
     // Caches first: an image brought up to date says what it covers, so that
     // neither the background nor what lies beneath it is drawn there.
-    for (DisplayObject* child : stage.children())
-        refreshCaches(*child, fit, 1.0, region, high, stage, frame);
-    const QRect covered = background ? opaqueCover(stage, fit, fit, frame) : QRect();
-    const FadeBase base = FadeBase::find(painter, stage, fit, region, background, frame);
+    refreshCaches(list, region, high, stage, frame);
+    list.updateCachedBoxes(frame);
+    list.findCovers(fit, frame, false);
+    const QRect covered = background ? list[0].cover : QRect();
+    const FadeBase base = FadeBase::find(painter, list, region, background, frame);
     const QRegion unfilled = QRegion(covered) + base.core;
     applyHints(painter, high);
     for (const QRegion& stripe : stripes(region)) {
@@ -146,34 +149,34 @@ void Renderer::renderRegion(QPainter& painter, DisplayRoot& stage, QSizeF device
             for (const QRect& r : stripe - unfilled) painter.fillRect(r, *background);
         // The stage walked as any container: a screen over the whole window
         // leaves out what lies beneath it.
-        drawSubtree({painter, &stripe, fit, high, base.object ? &base : nullptr, &stage, frame},
-                    stage, fit, 1.0);
+        drawSubtree(
+            {painter, &stripe, fit, high, base.object ? &base : nullptr, &stage, frame, list}, 0);
     }
     painter.setClipping(false);
     stage.repainted();
 }
 
-void Renderer::refreshCaches(DisplayObject& object, const QTransform& parentToDevice,
-                             double opacity, const QRegion& region, bool highQuality,
+void Renderer::refreshCaches(const RenderList& list, const QRegion& region, bool highQuality,
                              DisplayRoot& root, RenderFrame& frame) {
-    if (!object.visible() || object.isMask()) return;
-    const double a = opacity * object.alpha();
-    if (a <= 0.0) return;
-    const QTransform toDevice = object.transform() * parentToDevice;
-    if (!region.intersects(deviceBox(object, toDevice, frame))) return;
-    if (object.cacheAsBitmap()) {
-        if (!drawsLive(object, toDevice, a, highQuality)) {
-            refreshCache(object, linearPart(toDevice), &root);
-            return;
+    for (int i = 1; i < list.size();) {
+        const RenderEntry& e = list[i];
+        const DisplayObject& object = *e.object;
+        if (!region.intersects(e.box)) {
+            i = e.end;
+            continue;
         }
-        // Drawn as a container is: the caches within it are brought up to date.
-        goLive(object, root, frame);
+        if (object.cacheAsBitmap()) {
+            if (!drawsLive(object, e.toDevice, e.opacity, highQuality)) {
+                refreshCache(object, linearPart(e.toDevice), &root);
+                i = e.end;
+                continue;
+            }
+            // Drawn as a container is: the caches within it are brought up to date.
+            goLive(object, root, frame);
+        }
+        // Children drawn into a picture of the object's own are drawn at its scale.
+        i = object.describe().drewItsChildren ? e.end : i + 1;
     }
-    // Children drawn into a picture of the object's own are drawn at its scale.
-    if (object.describe().drewItsChildren) return;
-    if (auto* c = dynamic_cast<DisplayContainer*>(&object))
-        for (DisplayObject* child : c->children())
-            refreshCaches(*child, toDevice, a, region, highQuality, root, frame);
 }
 
 bool Renderer::drawsLive(const DisplayObject& object, const QTransform& toDevice, double opacity,
@@ -186,7 +189,7 @@ bool Renderer::drawsLive(const DisplayObject& object, const QTransform& toDevice
     return cache.live || anyChangesEveryFrame(object);
 }
 
-void Renderer::goLive(DisplayObject& object, DisplayRoot& root, RenderFrame& frame) {
+void Renderer::goLive(const DisplayObject& object, DisplayRoot& root, RenderFrame& frame) {
     auto& cache = object.bitmapCache();
     cache.live = true;
     frame.goLive(object);
@@ -232,6 +235,7 @@ void Renderer::catchUpUnder(DisplayObject& object, DisplayRoot& root) {
 
 void Renderer::prepare(DisplayObject& object, DisplayRoot& stage, QSizeF device) {
     stage.renderCounters().startRender();
+    if (!object.visible() || object.isMask() || object.alpha() <= 0.0) return;
     const Pass pass(&stage);
     RenderFrame frame;
     // Drawn into a single pixel: the caches are built at full size on the way.
@@ -242,30 +246,29 @@ void Renderer::prepare(DisplayObject& object, DisplayRoot& stage, QSizeF device)
     const QTransform fit = fitTransform(stage, device);
     QTransform parentToDevice = fit;
     if (DisplayObject* parent = object.parent()) parentToDevice = parent->globalTransform() * fit;
-    draw({painter, nullptr, fit, high, nullptr, &stage, frame}, object, parentToDevice, 1.0);
+    const RenderList list(object, object.transform() * parentToDevice, object.alpha(), frame);
+    draw({painter, nullptr, fit, high, nullptr, &stage, frame, list}, 0);
 }
 
 void Renderer::drawChildren(QPainter& painter, const DisplayContainer& container) {
     const QTransform toDevice = painter.worldTransform();
     const QTransform stageToDevice = container.globalTransform().inverted() * toDevice;
     RenderFrame frame;
-    const Target target{painter, nullptr, stageToDevice, true, nullptr, container.stage(), frame};
-    for (DisplayObject* child : container.children()) {
-        draw(target, *child, toDevice, 1.0);
+    // The container's entry is the walk's top; only its children are drawn.
+    const RenderList list(container, toDevice, 1.0, frame);
+    const Target target{painter, nullptr,           stageToDevice, true,
+                        nullptr, container.stage(), frame,         list};
+    for (int c = 1; c < list.size(); c = list[c].end) {
+        draw(target, c);
         painter.setWorldTransform(toDevice);
     }
 }
 
-void Renderer::draw(const Target& target, DisplayObject& object, const QTransform& parentToDevice,
-                    double opacity) {
-    if (!object.visible() || object.isMask()) return;
-    const double a = opacity * object.alpha();
-    if (a <= 0.0) return;
-    const QTransform toDevice = object.transform() * parentToDevice;
+void Renderer::draw(const Target& target, int index) {
+    const RenderEntry& e = target.list[index];
     // Nothing of it is to be repainted: not even visited.
-    if (target.region && !target.region->intersects(deviceBox(object, toDevice, target.frame)))
-        return;
-
+    if (target.region && !target.region->intersects(e.box)) return;
+    const DisplayObject& object = *e.object;
     QPainter& painter = target.painter;
     painter.save();
     if (DisplayObject* mask = object.mask()) {
@@ -286,43 +289,40 @@ void Renderer::draw(const Target& target, DisplayObject& object, const QTransfor
             painter.setClipPath(path, Qt::IntersectClip);
     }
     if (object.cacheAsBitmap()) {
-        drawCached(target, object, toDevice, a);
+        drawCached(target, index);
     } else {
-        drawSubtree(target, object, toDevice, a);
+        drawSubtree(target, index);
     }
     painter.restore();
 }
 
-void Renderer::drawSubtree(const Target& target, DisplayObject& object, const QTransform& toDevice,
-                           double opacity) {
+void Renderer::drawSubtree(const Target& target, int index) {
     QPainter& painter = target.painter;
-    auto* c = dynamic_cast<DisplayContainer*>(&object);
-    const std::vector<DisplayObject*> none;
-    const std::vector<DisplayObject*>& children = c ? c->children() : none;
+    const RenderEntry& e = target.list[index];
+    const DisplayObject& object = *e.object;
+    std::vector<int> children;
+    for (int c = index + 1; c < e.end; c = target.list[c].end) children.push_back(c);
     // What an opaque child covers is not drawn beneath it: the content and the
     // children below it are clipped to the rest of the region. Under partial
     // opacity everything shows through, so everything is drawn.
     size_t coverer = children.size();
     QRect cover;
-    if (target.region && opacity >= 1.0 && !object.describe().mayDrawItsChildren) {
+    if (target.region && e.opacity >= 1.0 && !object.describe().mayDrawItsChildren) {
         qint64 most = 0;
         const QRect box = target.region->boundingRect();
         for (size_t i = 0; i < children.size(); ++i) {
-            DisplayObject& child = *children[i];
-            const QRect r = opaqueCover(child, child.transform() * toDevice, target.stageToDevice,
-                                        target.frame) &
-                            box;
-            if (qint64(r.width()) * r.height() > most) {
-                most = qint64(r.width()) * r.height();
+            const QRect r = target.list[children[i]].cover & box;
+            if (area(r) > most) {
+                most = area(r);
                 coverer = i;
                 cover = r;
             }
         }
     }
     if (coverer == children.size()) {
-        paintOwn(target, object, toDevice, opacity);
+        paintOwn(target, object, e.toDevice, e.opacity);
         if (object.describe().drewItsChildren) return;
-        for (DisplayObject* child : children) draw(target, *child, toDevice, opacity);
+        for (const int c : children) draw(target, c);
         return;
     }
     // What is left beneath is usually a hairline around the cover. A clip of
@@ -334,10 +334,10 @@ void Renderer::drawSubtree(const Target& target, DisplayObject& object, const QT
         painter.setTransform(QTransform());
         painter.setClipRegion(part, Qt::IntersectClip);
         const Target under{painter,     &part,       target.stageToDevice, target.highQuality,
-                           target.base, target.root, target.frame};
-        paintOwn(under, object, toDevice, opacity);
+                           target.base, target.root, target.frame,         target.list};
+        paintOwn(under, object, e.toDevice, e.opacity);
         if (!object.describe().drewItsChildren)
-            for (size_t i = 0; i < coverer; ++i) draw(under, *children[i], toDevice, opacity);
+            for (size_t i = 0; i < coverer; ++i) draw(under, children[i]);
         painter.restore();
     };
     if (beneath.rectCount() > kRectsDrawnApart) {
@@ -345,8 +345,7 @@ void Renderer::drawSubtree(const Target& target, DisplayObject& object, const QT
     } else {
         for (const QRect& r : beneath) drawBeneath(QRegion(r));
     }
-    for (size_t i = coverer; i < children.size(); ++i)
-        draw(target, *children[i], toDevice, opacity);
+    for (size_t i = coverer; i < children.size(); ++i) draw(target, children[i]);
 }
 
 void Renderer::paintOwn(const Target& target, const DisplayObject& object,
@@ -373,7 +372,8 @@ void Renderer::paintOwn(const Target& target, const DisplayObject& object,
     object.paintContent(painter);
 }
 
-void Renderer::refreshCache(DisplayObject& object, const QTransform& linear, DisplayRoot* root) {
+void Renderer::refreshCache(const DisplayObject& object, const QTransform& linear,
+                            DisplayRoot* root) {
     auto& cache = object.bitmapCache();
     if (cache.current(linear)) return;
     if (cache.dirty || !cache.atScaleOf(linear)) {
@@ -400,11 +400,14 @@ void Renderer::refreshCache(DisplayObject& object, const QTransform& linear, Dis
     redrawCache(object, linear, root, &part);
 }
 
-void Renderer::drawCached(const Target& target, DisplayObject& object, const QTransform& toDevice,
-                          double opacity) {
+void Renderer::drawCached(const Target& target, int index) {
+    const RenderEntry& e = target.list[index];
+    const DisplayObject& object = *e.object;
+    const QTransform& toDevice = e.toDevice;
+    const double opacity = e.opacity;
     auto& cache = object.bitmapCache();
     if (target.frame.drawsLive(object)) {
-        drawSubtree(target, object, toDevice, opacity);
+        drawSubtree(target, index);
         return;
     }
     QPainter& painter = target.painter;
@@ -461,7 +464,7 @@ void Renderer::drawCached(const Target& target, DisplayObject& object, const QTr
         painter.drawImage(at + r.topLeft(), cache.image, r);
 }
 
-void Renderer::redrawCache(DisplayObject& object, const QTransform& linear, DisplayRoot* root,
+void Renderer::redrawCache(const DisplayObject& object, const QTransform& linear, DisplayRoot* root,
                            const QRegion* part, const QRect& atLeast) {
     auto& cache = object.bitmapCache();
     cache.changed.clear();
@@ -470,6 +473,8 @@ void Renderer::redrawCache(DisplayObject& object, const QTransform& linear, Disp
     if (root) ++root->renderCounters().cacheRedraws;
     const Pass pass(root);
     RenderFrame frame;
+    // The object at the image's origin, as a walk's top: opaque, whatever its
+    // opacity, which applies when the image is drawn.
     if (part) {
         if (part->isEmpty()) return;
         QPainter p(&cache.image);
@@ -477,8 +482,10 @@ void Renderer::redrawCache(DisplayObject& object, const QTransform& linear, Disp
         const QTransform into =
             linear * QTransform::fromTranslate(-cache.bounds.left(), -cache.bounds.top());
         const QTransform stageInto = object.globalTransform().inverted() * into;
+        RenderList list(object, into, 1.0, frame);
+        list.findCovers(stageInto, frame, true);
         // Where the content is opaque the old pixels are painted over anyway.
-        const QRect cover = contentCover(object, into, stageInto, frame);
+        const QRect cover = list[0].cover;
         for (const QRegion& stripe : stripes(*part)) {
             p.setTransform(QTransform());
             p.setOpacity(1.0);
@@ -486,7 +493,7 @@ void Renderer::redrawCache(DisplayObject& object, const QTransform& linear, Disp
             p.setCompositionMode(QPainter::CompositionMode_Source);
             for (const QRect& r : stripe - cover) p.fillRect(r, Qt::transparent);
             p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            drawSubtree({p, &stripe, stageInto, true, nullptr, root, frame}, object, into, 1.0);
+            drawSubtree({p, &stripe, stageInto, true, nullptr, root, frame, list}, 0);
         }
         p.end();
         // Under the cover the pixels are opaque by construction; elsewhere
@@ -517,11 +524,13 @@ void Renderer::redrawCache(DisplayObject& object, const QTransform& linear, Disp
     // Masks inside the cached subtree are placed relative to the cache's own
     // origin: this object sits at the origin of the image's space.
     const QTransform stageInto = object.globalTransform().inverted() * into;
+    RenderList list(object, into, 1.0, frame);
+    list.findCovers(stageInto, frame, false);
     for (const QRegion& stripe : stripes(QRegion(image.rect()))) {
         p.setTransform(QTransform());
         p.setOpacity(1.0);
         p.setClipRegion(stripe);
-        drawSubtree({p, &stripe, stageInto, true, nullptr, root, frame}, object, into, 1.0);
+        drawSubtree({p, &stripe, stageInto, true, nullptr, root, frame, list}, 0);
     }
     p.end();
     cache.image = std::move(image);

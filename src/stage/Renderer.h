@@ -17,6 +17,7 @@ class QPainter;
 class DisplayContainer;
 class DisplayRoot;
 class RenderFrame;
+class RenderList;
 struct FadeBase;
 
 class Renderer {
@@ -68,12 +69,12 @@ private:
         const FadeBase* base;
         DisplayRoot* root;  // whose counters count, if any
         RenderFrame& frame;
+        const RenderList& list;  // what the walk draws, flattened once
     };
     static void renderRegion(QPainter& painter, DisplayRoot& stage, QSizeF device,
                              const QRegion& region, const QColor* background);
     // Brings the caches of what `region` shows up to date, before any is drawn.
-    static void refreshCaches(DisplayObject& object, const QTransform& parentToDevice,
-                              double opacity, const QRegion& region, bool highQuality,
+    static void refreshCaches(const RenderList& list, const QRegion& region, bool highQuality,
                               DisplayRoot& root, RenderFrame& frame);
     // Whether a cached object is drawn from its content this render, its image
     // left behind where its content changed: content that changes every frame
@@ -81,22 +82,21 @@ private:
     // Only at full opacity and on whole pixels, where the two look the same.
     static bool drawsLive(const DisplayObject& object, const QTransform& toDevice, double opacity,
                           bool highQuality);
-    static void goLive(DisplayObject& object, DisplayRoot& root, RenderFrame& frame);
+    static void goLive(const DisplayObject& object, DisplayRoot& root, RenderFrame& frame);
     // Once nothing has been drawn live for a while: the images left behind
     // are brought up to date, so that the next fade or slide finds them ready.
     static void catchUp(DisplayRoot& root);
     static void catchUpUnder(DisplayObject& object, DisplayRoot& root);
-    static void refreshCache(DisplayObject& object, const QTransform& linear, DisplayRoot* root);
-    static void draw(const Target& target, DisplayObject& object, const QTransform& parentToDevice,
-                     double opacity);
-    static void drawCached(const Target& target, DisplayObject& object, const QTransform& toDevice,
-                           double opacity);
-    static void drawSubtree(const Target& target, DisplayObject& object, const QTransform& toDevice,
-                            double opacity);
+    static void refreshCache(const DisplayObject& object, const QTransform& linear,
+                             DisplayRoot* root);
+    // The entry `index` of the target's list, and what lies below it.
+    static void draw(const Target& target, int index);
+    static void drawCached(const Target& target, int index);
+    static void drawSubtree(const Target& target, int index);
     // The object's own drawing, in the target's region.
     static void paintOwn(const Target& target, const DisplayObject& object,
                          const QTransform& toDevice, double opacity);
     // The part of the image given, or all of it, then at least as large as `atLeast`.
-    static void redrawCache(DisplayObject& object, const QTransform& linear, DisplayRoot* root,
-                            const QRegion* part, const QRect& atLeast = {});
+    static void redrawCache(const DisplayObject& object, const QTransform& linear,
+                            DisplayRoot* root, const QRegion* part, const QRect& atLeast = {});
 };

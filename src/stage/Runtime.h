@@ -49,4 +49,5 @@ private:
     Stage stage_;
     SoundOutput* soundOutput_ = nullptr;
     Runtime* previous_ = nullptr;
+    bool closing_ = false;
 };
