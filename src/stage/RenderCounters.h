@@ -11,9 +11,10 @@ struct RenderCounters {
     int objectsPainted = 0;   // paintContent() calls, in caches' redraws too
     qint64 pixelsCopied = 0;  // cache image pixels drawn onto the target
     qint64 pixelsFaded = 0;   // faded over the background in one pass (FadeBase)
+    qint64 pixelsFilled = 0;  // filled with the background colour
     void startRender() {
         cacheRedraws = objectsPainted = 0;
-        pixelsCopied = pixelsFaded = 0;
+        pixelsCopied = pixelsFaded = pixelsFilled = 0;
     }
 
     quint64 passesBegun = 0;  // renders and cache redraws begun, ever

@@ -145,8 +145,11 @@ void Renderer::renderRegion(QPainter& painter, DisplayRoot& stage, QSizeF device
         painter.setTransform(QTransform());
         painter.setOpacity(1.0);
         painter.setClipRegion(stripe);
-        if (background)
-            for (const QRect& r : stripe - unfilled) painter.fillRect(r, *background);
+        if (background) {
+            const QRegion filled = stripe - unfilled;
+            for (const QRect& r : filled) painter.fillRect(r, *background);
+            stage.renderCounters().pixelsFilled += pixelsIn(filled);
+        }
         // The stage walked as any container: a screen over the whole window
         // leaves out what lies beneath it.
         drawSubtree(

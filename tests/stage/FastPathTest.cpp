@@ -69,6 +69,17 @@ const Path kPaths[] = {
              EXPECT_GT(c.objectsPainted, 0);
          EXPECT_EQ(c.cacheRedraws, 0);
      }},
+    {"TheBackgroundIsNotFilledUnderAnOpaqueScreen",
+     [](Scene& s) {
+         s.backdrop.setVisible(false);
+         s.screen.setCacheAsBitmap(true);
+     },
+     // Its image not opaque, the screen covers nothing.
+     [](Scene& s) { s.face.setAlpha(0.99); },
+     [](Scene& s) { s.screen.stage()->requestRepaint(); }, true,
+     [](const RenderCounters& c, bool taken) {
+         EXPECT_EQ(c.pixelsFilled, taken ? 0 : qint64(kDevice.width()) * kDevice.height());
+     }},
     {"AFadeOverTheBackgroundIsOnePass",
      [](Scene& s) {
          s.backdrop.setVisible(false);
