@@ -4,6 +4,18 @@
 #include "stage/DisplayContainer.h"
 #include "stage/OpaqueCover.h"
 
+namespace {
+// Whether a walk may draw what lies inside `object` rather than its image:
+// only a cache that may be drawn live (Renderer: changed in part since its
+// image was drawn whole at this scale). Below any other cache, nothing is
+// looked at, as a screen's image stands for the screen.
+bool mayShowInside(const DisplayObject& object) {
+    if (!object.cacheAsBitmap()) return true;
+    const auto& cache = object.bitmapCache();
+    return !cache.dirty && !cache.changed.empty() && !cache.image.isNull();
+}
+}  // namespace
+
 RenderList::RenderList(const DisplayObject& top, const QTransform& toDevice, double opacity,
                        RenderFrame& frame) {
     entries_.push_back({&top, toDevice, opacity, deviceBox(top, toDevice, frame), 0, {}});
@@ -20,7 +32,7 @@ void RenderList::add(const DisplayObject& object, const QTransform& parentToDevi
     const QTransform toDevice = object.transform() * parentToDevice;
     const size_t at = entries_.size();
     entries_.push_back({&object, toDevice, a, deviceBox(object, toDevice, frame), 0, {}});
-    if (const auto* c = dynamic_cast<const DisplayContainer*>(&object))
+    if (const auto* c = dynamic_cast<const DisplayContainer*>(&object); c && mayShowInside(object))
         for (const DisplayObject* child : c->children()) add(*child, toDevice, a, frame);
     entries_[at].end = size();
 }
