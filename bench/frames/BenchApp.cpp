@@ -1,13 +1,13 @@
 #include "BenchApp.h"
 
 #include <QDir>
-#include <algorithm>
-#include <iterator>
 #include <QElapsedTimer>
 #include <QFont>
 #include <QFontDatabase>
 #include <QPainter>
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "app/Globals.h"
 #include "app/Torvel.h"
@@ -109,7 +109,7 @@ double BenchApp::frame(const std::function<void()>& input) {
     const qint64 total = timer.nsecsElapsed();
     const double ms = double(total) / 1e6;
     lastRenderMs_ = double(total - beforeRender) / 1e6;
-    lastCacheRedraws_ = Renderer::cacheRedrawCount();
+    lastCacheRedraws_ = Renderer::cacheRedrawCount(runtime_->stage());
     cacheRedraws_ += lastCacheRedraws_;
     return ms;
 }

@@ -1,5 +1,5 @@
-// Frame times of the whole application at two device sizes (a 480 x 800 phone
-// window and a 1080 x 1920 screen) during every animation it has: the splash
+// Frame times of the whole application at three device sizes (a 480 x 800 phone
+// window, a 720 x 1440 phone and a 1080 x 1920 screen) during every animation it has: the splash
 // giving way to Home with the footer menu sliding in, screen switches through
 // the footer menu, the radius list picker opening and closing on Options, the
 // trip map's zoom glide on Check, and the arrival overlay's slide over Check.
@@ -15,7 +15,7 @@
 // that finds the destination reached; a switch puts the next screen in at
 // frame 24); the slowest frames over 6 copies are listed. A summary at the end says whether each
 // animation's p99 is within 6 copies and its worst frame within 12. Usage: frames_bench
-// [--share=<build>/share/torvel] [--shots=DIR] [--only=WORD] [--size=WxH]
+// [--share=<build>/share/torvel] [--shots=DIR] [--every=DIR] [--only=WORD] [--size=WxH]
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
@@ -55,6 +55,10 @@ QString shotsDir;
 QString only;
 // With --size=WxH, only that device size.
 QSize onlySize;
+// With --every=DIR, every frame of the first pass is kept there, numbered, so
+// that two builds can be compared frame by frame.
+QString everyDir;
+int everyCount = 0;
 
 bool wanted(const char* what) {
     return only.isEmpty() || QString::fromLatin1(what).contains(only, Qt::CaseInsensitive);
@@ -98,6 +102,12 @@ struct Samples {
     int cacheRedraws = 0;
 
     void add(BenchApp& app, double ms, int pass, const char* step, int index) {
+        if (!everyDir.isEmpty() && pass == 0)
+            app.save(QStringLiteral("%1/%2-%3-%4.png")
+                         .arg(everyDir)
+                         .arg(everyCount++, 4, 10, QLatin1Char('0'))
+                         .arg(QLatin1String(step))
+                         .arg(index));
         frames.push_back({ms, pass, step, index, app.lastRenderMs(), app.lastCacheRedraws(),
                           app.lastPixels(), app.wholeFrameCopyMs()});
     }
@@ -319,11 +329,11 @@ void print(const char* what, QSize device, const Samples& s) {
     };
     qint64 pixels = 0;
     for (const Frame& f : s.frames) pixels += f.pixels;
-    std::printf("  %s at %dx%d (%d cache redraws, %.0f pixels painted a frame, a whole-frame copy "
-                "%.3f ms)\n",
-                what, device.width(), device.height(), s.cacheRedraws,
-                s.frames.empty() ? 0.0 : double(pixels) / double(s.frames.size()),
-                s.medianCopyMs());
+    std::printf(
+        "  %s at %dx%d (%d cache redraws, %.0f pixels painted a frame, a whole-frame copy "
+        "%.3f ms)\n",
+        what, device.width(), device.height(), s.cacheRedraws,
+        s.frames.empty() ? 0.0 : double(pixels) / double(s.frames.size()), s.medianCopyMs());
     const FrameFigures all = FrameFigures::of(s.ratios(false));
     line("all passes", FrameFigures::of(s.times(false)), all);
     line("first pass", FrameFigures::of(s.times(true)), FrameFigures::of(s.ratios(true)));
@@ -354,6 +364,8 @@ int main(int argc, char** argv) {
             shotsDir = arg.mid(8);
         else if (arg.startsWith(QLatin1String("--share=")))
             share = arg.mid(8);
+        else if (arg.startsWith(QLatin1String("--every=")))
+            everyDir = arg.mid(8);
         else if (arg.startsWith(QLatin1String("--only=")))
             only = arg.mid(7);
         else if (arg.startsWith(QLatin1String("--size="))) {
@@ -375,7 +387,7 @@ int main(int argc, char** argv) {
         {"trip map zoom glide on Check, in and out", mapGlide},
         {"arrival overlay slide-in on Check (0.8 s)", arrivalOverlay},
     };
-    for (const QSize device : {QSize(480, 800), QSize(1080, 1920)}) {
+    for (const QSize device : {QSize(480, 800), QSize(720, 1440), QSize(1080, 1920)}) {
         if (onlySize.isValid() && device != onlySize) continue;
         std::vector<std::pair<const char*, Samples>> runs;
         for (const Animation& a : animations)
@@ -383,10 +395,19 @@ int main(int argc, char** argv) {
         for (const auto& [what, samples] : runs) print(what, device, samples);
     }
     std::printf("in full-frame copies (p99 within 6, worst within 12):\n");
-    for (const Verdict& v : verdicts)
+    int over = 0;
+    for (const Verdict& v : verdicts) {
+        over += (v.p99Ratio > 6 ? 1 : 0) + (v.worstRatio > 12 ? 1 : 0);
         std::printf("  %-52s %4dx%-4d p99 %5.1f %s  worst %5.1f %s\n", v.what.c_str(),
                     v.device.width(), v.device.height(), v.p99Ratio,
                     v.p99Ratio <= 6 ? "ok  " : "OVER", v.worstRatio,
                     v.worstRatio <= 12 ? "ok" : "OVER");
+    }
+    // A verdict, not a failure: the figures depend on the machine, so this
+    // stays a bench that always exits 0.
+    if (over == 0)
+        std::printf("verdict: every animation within its bars\n");
+    else
+        std::printf("verdict: %d figure(s) over their bars\n", over);
     return 0;
 }

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "map/geometry/GeoBounds.h"
+#include "map/tiles/TileSource.h"
 #include "map/view/MapImageOverlay.h"
 #include "map/view/MapMarker.h"
 #include "map/view/MapView.h"
-#include "map/tiles/TileSource.h"
 #include "stage/Renderer.h"
 #include "stage/Runtime.h"
 #include "stage/Shape.h"
@@ -60,7 +60,8 @@ Figures figures(std::vector<double> ms) {
 
 class Bench {
 public:
-    Bench(double width, double height, double top, bool overlays) : map_(&source_) {
+    Bench(double width, double height, double top, bool overlays)
+        : map_(&source_, {runtime_.scheduler(), runtime_.animator()}) {
         map_.setSize(width, height);
         map_.setY(top);
         runtime_.stage().addChild(&map_);

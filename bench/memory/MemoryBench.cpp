@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
     printMemory("before the map:");
 
     DecodingTileSource source;
-    MapView map(&source);
+    MapView map(&source, {runtime.scheduler(), runtime.animator()});
     map.setSize(480, 420);
     map.setY(160);
     stage.addChild(&map);

@@ -203,16 +203,7 @@ int main(int argc, char** argv) {
     // Once the first frame is up, the screens not shown yet are drawn into their
     // caches one per idle turn, so their first appearance is a blit.
     std::vector<DisplayObject*> toWarm;
-    if (torvel) {
-        DialogManager& screens = torvel->dialogManager();
-        toWarm = {&screens.bookmarks().confirmDialog(),
-                  &screens.check().confirmDialog(),
-                  &screens.home(),
-                  &screens.options(),
-                  &screens.bookmarks(),
-                  &screens.credits(),
-                  &screens.check()};
-    }
+    if (torvel) toWarm = torvel->dialogManager().screensToWarm();
     QTimer warmer;
     warmer.setInterval(30);
     QObject::connect(&warmer, &QTimer::timeout, [&] {

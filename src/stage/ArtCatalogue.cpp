@@ -112,8 +112,11 @@ QString wrapperAttributes(const QDomElement& e) {
 
 class Parser {
 public:
-    Parser(QSvgRenderer& full, QString defs, QString source)
-        : full_(full), defs_(std::move(defs)), source_(std::move(source)) {}
+    Parser(QSvgRenderer& full, QString defs, QString source, std::weak_ptr<ArtImageCache> images)
+        : full_(full),
+          defs_(std::move(defs)),
+          source_(std::move(source)),
+          images_(std::move(images)) {}
 
     void build(const QDomElement& parent, Node& node, QPointF origin) {
         std::vector<QDomElement> base;
@@ -126,7 +129,7 @@ public:
                 content += wrap(e);
             }
             if (bounds.width() > 0 && bounds.height() > 0) {
-                node.picture = ArtPicture(mini(content, bounds), source_,
+                node.picture = ArtPicture(mini(content, bounds), images_, source_,
                                           QStringLiteral("base:") + uniqueId(parent));
                 node.localBounds = bounds.translated(-origin);
             }
@@ -165,7 +168,8 @@ private:
         n.kind = Node::Kind::Drawing;
         n.name = partName(e);
         const QRectF b = docBounds(uniqueId(e));
-        n.picture = ArtPicture(mini(wrap(e), b), source_, QStringLiteral("part:") + uniqueId(e));
+        n.picture =
+            ArtPicture(mini(wrap(e), b), images_, source_, QStringLiteral("part:") + uniqueId(e));
         if (e.attribute(QStringLiteral("data-origin")) == QLatin1String("center")) {
             n.position = b.center() - origin;
             n.localBounds = QRectF(-b.width() / 2, -b.height() / 2, b.width(), b.height());
@@ -233,6 +237,7 @@ private:
     QSvgRenderer& full_;
     QString defs_;
     QString source_;
+    std::weak_ptr<ArtImageCache> images_;
 };
 
 void nameEverything(QDomElement e, int& counter) {
@@ -308,7 +313,7 @@ ArtCatalogue::~ArtCatalogue() = default;
 void ArtCatalogue::setDirectory(const QString& directory) {
     directory_ = directory;
     templates_.clear();
-    images_.clear();
+    images_->clear();
 }
 
 QString ArtCatalogue::pathOf(const QString& asset) const {
@@ -347,7 +352,7 @@ std::shared_ptr<const ArtCatalogue::Node> ArtCatalogue::load(const QString& asse
         } else {
             QString defs;
             gatherDefs(svg, defs);
-            Parser(full, defs, path).build(svg, *root, QPointF(0, 0));
+            Parser(full, defs, path, images_).build(svg, *root, QPointF(0, 0));
         }
     }
     templates_.insert(asset, root);

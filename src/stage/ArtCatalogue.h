@@ -8,7 +8,8 @@
 // or "*_txt") a TextField with the box's format. data-origin="center" puts a
 // part's registration point at its centre. A missing or broken file gives an
 // empty Art and a logged warning, so a screen still comes up. Owned by the
-// Runtime; ArtLibrary reaches the current one. Event thread only.
+// Runtime, which hands its image cache the clock and the tree it serves;
+// ArtLibrary reaches the current one. Event thread only.
 #include <QHash>
 #include <QString>
 #include <memory>
@@ -31,7 +32,7 @@ public:
     std::unique_ptr<Art> create(const QString& asset);
     bool exists(const QString& asset) const;
 
-    ArtImageCache& images() { return images_; }
+    ArtImageCache& images() { return *images_; }
 
 private:
     QString pathOf(const QString& asset) const;
@@ -39,5 +40,7 @@ private:
 
     QString directory_;
     QHash<QString, std::shared_ptr<const Node>> templates_;
-    ArtImageCache images_;
+    // Shared with the pictures, which may outlive the catalogue and then draw
+    // straight from their renderers.
+    std::shared_ptr<ArtImageCache> images_ = std::make_shared<ArtImageCache>();
 };

@@ -7,6 +7,9 @@ void ArtDrawing::paintContent(QPainter& painter) const {
     picture_.draw(painter, bounds_, this);
 }
 
-bool ArtDrawing::pictureOnDevice(const QTransform& toDevice, DevicePicture& out) const {
-    return picture_.pictureOnDevice(bounds_, toDevice, out);
+DisplayObject::Description ArtDrawing::describe() const {
+    Description d;
+    d.picture = &picture_;
+    d.pictureBounds = bounds_;
+    return d;
 }

@@ -11,7 +11,7 @@ public:
 
     QRectF contentBounds() const override { return bounds_; }
     void paintContent(QPainter& painter) const override;
-    bool pictureOnDevice(const QTransform& toDevice, DevicePicture& out) const override;
+    Description describe() const override;
     bool hitTestContent(QPointF local) const override { return bounds_.contains(local); }
 
 private:

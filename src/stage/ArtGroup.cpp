@@ -10,6 +10,9 @@ void ArtGroup::paintContent(QPainter& painter) const {
     base_.draw(painter, baseBounds_, this);
 }
 
-bool ArtGroup::pictureOnDevice(const QTransform& toDevice, DevicePicture& out) const {
-    return base_.pictureOnDevice(baseBounds_, toDevice, out);
+DisplayObject::Description ArtGroup::describe() const {
+    Description d;
+    d.picture = &base_;
+    d.pictureBounds = baseBounds_;
+    return d;
 }

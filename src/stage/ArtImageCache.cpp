@@ -9,7 +9,7 @@
 #include "stage/DisplayContainer.h"
 #include "stage/InkedParts.h"
 #include "stage/OpaquePixels.h"
-#include "stage/Runtime.h"
+#include "stage/Scheduler.h"
 
 namespace {
 constexpr int kMaxSide = 4096;
@@ -55,8 +55,15 @@ ArtImageCache::Placement ArtImageCache::placementOf(const ArtPicture& picture, c
             cacheable};
 }
 
+void ArtImageCache::serve(Scheduler& scheduler, std::function<bool()> animating,
+                          DisplayObject& root) {
+    scheduler_ = &scheduler;
+    animating_ = std::move(animating);
+    root_ = &root;
+}
+
 bool ArtImageCache::pictureOnDevice(const ArtPicture& picture, const QRectF& bounds,
-                                    const QTransform& toDevice, DisplayObject::DevicePicture& out) {
+                                    const QTransform& toDevice, DevicePicture& out) {
     const Placement placed = placementOf(picture, bounds, toDevice);
     const Picture* held = placed.cacheable ? images_.object(placed.key) : nullptr;
     if (!held) return false;
@@ -82,11 +89,11 @@ void ArtImageCache::draw(QPainter& painter, const ArtPicture& picture, const QRe
     // Rasterising a large picture costs several frames of an animation: one
     // at a new size, drawn smoothly, waits for the screen to be still.
     const auto later = [&] {
-        if (!drawer || qint64(w) * h < kLateFromPixels || !Runtime::currentOrNull()) return false;
+        if (!drawer || qint64(w) * h < kLateFromPixels || !scheduler_) return false;
         const bool queued = std::any_of(late_.begin(), late_.end(), [&](const Late& l) {
             return l.key == key && l.drawer == drawer;
         });
-        if (late_.empty()) lateSince_ = Runtime::current().scheduler().now();
+        if (late_.empty()) lateSince_ = scheduler_->now();
         if (!queued) late_.push_back({key, picture, drawer});
         scheduleLate(kLateMs);
         return true;
@@ -119,10 +126,9 @@ void ArtImageCache::draw(QPainter& painter, const ArtPicture& picture, const QRe
 }
 
 void ArtImageCache::scheduleLate(qint64 ms) {
-    Runtime* rt = Runtime::currentOrNull();
-    if (lateScheduled_ || !rt) return;
+    if (lateScheduled_ || !scheduler_) return;
     lateScheduled_ = true;
-    rt->scheduler().schedule(ms, [this] { rasteriseLate(); });
+    scheduler_->schedule(ms, [this] { rasteriseLate(); });
 }
 
 namespace {
@@ -136,9 +142,8 @@ void invalidateDrawers(DisplayObject& object, const std::vector<const DisplayObj
 
 void ArtImageCache::rasteriseLate() {
     lateScheduled_ = false;
-    Runtime* rt = Runtime::currentOrNull();
-    if (late_.empty() || !rt) return;
-    if (rt->animator().pendingCount() > 0 && rt->scheduler().now() - lateSince_ < kLateAtMostMs) {
+    if (late_.empty() || !scheduler_) return;
+    if (animating_() && scheduler_->now() - lateSince_ < kLateAtMostMs) {
         scheduleLate(kStillRetryMs);
         return;
     }
@@ -151,5 +156,5 @@ void ArtImageCache::rasteriseLate() {
     late_.clear();
     // Only those still on the stage are found: a drawer gone meanwhile is
     // never looked at.
-    invalidateDrawers(rt->stage(), drawers);
+    invalidateDrawers(*root_, drawers);
 }

@@ -12,6 +12,7 @@
 #include <QPair>
 #include <QRect>
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "stage/ArtPicture.h"
@@ -20,12 +21,18 @@
 class QPainter;
 class QRectF;
 class QSvgRenderer;
+class Scheduler;
 
 class ArtImageCache {
 public:
     static constexpr qint64 kDefaultMaxBytes = 48LL * 1024 * 1024;
 
     explicit ArtImageCache(qint64 maxBytes = kDefaultMaxBytes);
+
+    // What late rasterisation needs: the clock, whether anything animates,
+    // and the tree whose drawers are drawn again. Until handed them, every
+    // picture is rasterised when first drawn.
+    void serve(Scheduler& scheduler, std::function<bool()> animating, DisplayObject& root);
 
     // Draws `picture` into `bounds` (local units) with `painter`: from a cached
     // image when the painter only scales and moves, directly otherwise. A
@@ -40,7 +47,7 @@ public:
     // The image that draw() would copy for `picture` in `bounds` through
     // `toDevice`, when one is held at that size: never rasterises.
     bool pictureOnDevice(const ArtPicture& picture, const QRectF& bounds,
-                         const QTransform& toDevice, DisplayObject::DevicePicture& out);
+                         const QTransform& toDevice, DevicePicture& out);
     void clear() {
         images_.clear();
         newest_.clear();
@@ -92,6 +99,9 @@ private:
         ArtPicture picture;
         const DisplayObject* drawer;  // compared, never followed, until found on the stage
     };
+    Scheduler* scheduler_ = nullptr;
+    std::function<bool()> animating_;
+    DisplayObject* root_ = nullptr;
     std::vector<Late> late_;
     bool lateScheduled_ = false;
     qint64 lateSince_ = 0;  // when the oldest late picture was first drawn

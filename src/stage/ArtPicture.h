@@ -6,33 +6,37 @@
 #include <QString>
 #include <memory>
 
+#include "stage/DevicePicture.h"
 #include "stage/DisplayObject.h"
 
 class QPainter;
 class QRectF;
 class QSvgRenderer;
+class ArtImageCache;
 
 class ArtPicture {
 public:
     ArtPicture() = default;
-    ArtPicture(std::shared_ptr<QSvgRenderer> renderer, QString source, QString part);
+    ArtPicture(std::shared_ptr<QSvgRenderer> renderer, std::weak_ptr<ArtImageCache> images,
+               QString source, QString part);
 
     bool isNull() const { return renderer_ == nullptr; }
     QSvgRenderer& renderer() const { return *renderer_; }
     const QString& source() const { return source_; }  // the asset's file
     const QString& part() const { return part_; }      // unique within the file
 
-    // Draws into `bounds` (local units) through the current Runtime's image
-    // cache, or straight from the renderer when no Runtime exists; `drawer`,
+    // Draws into `bounds` (local units) through the image cache of the art it
+    // came from, or straight from the renderer once that is gone; `drawer`,
     // the object drawing it, is drawn again should the cache sharpen it later.
     void draw(QPainter& painter, const QRectF& bounds, const DisplayObject* drawer = nullptr) const;
     // The picture that draw() would copy into `bounds` through `toDevice`, if
-    // the image cache holds it at that size (DisplayObject::pictureOnDevice).
+    // the image cache holds it at that size (a fade over a plain colour, FadeBase).
     bool pictureOnDevice(const QRectF& bounds, const QTransform& toDevice,
-                         DisplayObject::DevicePicture& out) const;
+                         DevicePicture& out) const;
 
 private:
     std::shared_ptr<QSvgRenderer> renderer_;
+    std::weak_ptr<ArtImageCache> images_;
     QString source_;
     QString part_;
 };

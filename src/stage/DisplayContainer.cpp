@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "core/DebugLog.h"
-#include "stage/Renderer.h"
-#include "stage/Stage.h"
+#include "stage/DisplayRoot.h"
 
 namespace {
 // The subtree in pre-order, collected up front: listeners may change the tree.
@@ -166,8 +165,6 @@ bool DisplayContainer::contains(const DisplayObject* object) const {
 }
 
 QRectF DisplayContainer::localBounds() const {
-    const quint64 pass = Renderer::pass();
-    if (pass != 0 && pass == boundsPass_) return bounds_;
     QRectF r = contentBounds();
     for (const DisplayObject* c : children_) {
         if (c->isMask()) continue;
@@ -175,8 +172,6 @@ QRectF DisplayContainer::localBounds() const {
         if (cb.isEmpty() && cb.isNull()) continue;
         r = r.isNull() ? cb : r.united(cb);
     }
-    boundsPass_ = pass;
-    bounds_ = r;
     return r;
 }
 
@@ -188,5 +183,5 @@ void DisplayContainer::detachOnDestruction(DisplayObject* child) {
     // A dying object's area can no longer be measured: around it, all is redrawn.
     for (DisplayObject* p = this; p; p = p->parent_) p->cache_.dirty = true;
     if (maskedBy_) maskedBy_->invalidateContent();
-    if (Stage* s = stage()) s->requestRepaint();
+    if (DisplayRoot* s = stage()) s->requestRepaint();
 }

@@ -32,8 +32,6 @@ public:
     bool mouseChildren() const { return mouseChildren_; }
     void setMouseChildren(bool v) { mouseChildren_ = v; }
 
-    // Kept for the rest of a render pass (Renderer::pass()), in which nothing
-    // moves: the renderer asks again in every stripe.
     QRectF localBounds() const override;
 
 private:
@@ -43,6 +41,4 @@ private:
 
     std::vector<DisplayObject*> children_;
     bool mouseChildren_ = true;
-    mutable quint64 boundsPass_ = 0;
-    mutable QRectF bounds_;
 };

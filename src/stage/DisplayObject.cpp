@@ -4,9 +4,8 @@
 #include <cmath>
 
 #include "core/DebugLog.h"
-#include "stage/DisplayContainer.h"
-#include "stage/Runtime.h"
-#include "stage/Stage.h"
+#include "stage/DisplayObjectWatch.h"
+#include "stage/DisplayRoot.h"
 
 DisplayObject::DisplayObject() = default;
 
@@ -17,8 +16,8 @@ DisplayObject::~DisplayObject() {
         maskedBy_->invalidateContent();
     }
     if (parent_) parent_->detachOnDestruction(this);
-    if (changeNotedIn_) changeNotedIn_->dropChange(this);
-    if (Runtime* rt = Runtime::currentOrNull()) rt->forget(this);
+    if (changeNotedIn_) changeNotedIn_->forget(this);
+    DisplayObjectWatch::dying(this);
 }
 
 bool DisplayObject::acceptFinite(const char* property, double v) const {
@@ -127,11 +126,14 @@ void DisplayObject::setCacheAsBitmap(bool v) {
     invalidatePlacement();
 }
 
-Stage* DisplayObject::stage() const {
-    if (!onStage_) return nullptr;
+DisplayRoot* DisplayObject::stage() const {
+    return onStage_ ? topRoot() : nullptr;
+}
+
+DisplayRoot* DisplayObject::topRoot() const {
     const DisplayObject* top = this;
     while (top->parent_) top = top->parent_;
-    return static_cast<Stage*>(const_cast<DisplayObject*>(top));
+    return top->root_;
 }
 
 QTransform DisplayObject::transform() const {
@@ -168,7 +170,7 @@ QPainterPath DisplayObject::maskPath() const {
 }
 
 void DisplayObject::startDrag(const QRectF& bounds) {
-    if (Stage* s = stage()) {
+    if (DisplayRoot* s = stage()) {
         s->beginDrag(this, bounds);
     } else {
         qCWarning(lcTorvel) << "stage: startDrag on an object that is not on the stage";
@@ -176,22 +178,7 @@ void DisplayObject::startDrag(const QRectF& bounds) {
 }
 
 void DisplayObject::stopDrag() {
-    if (Stage* s = stage()) s->endDrag(this);
-}
-
-bool DisplayObject::BitmapCache::atScaleOf(const QTransform& toDevice) const {
-    auto near = [](double x, double y) { return std::abs(x - y) < 1e-9; };
-    return !image.isNull() && near(toDevice.m11(), deviceScale.m11()) &&
-           near(toDevice.m12(), deviceScale.m12()) && near(toDevice.m21(), deviceScale.m21()) &&
-           near(toDevice.m22(), deviceScale.m22());
-}
-
-bool DisplayObject::BitmapCache::current(const QTransform& toDevice) const {
-    return !dirty && changed.empty() && atScaleOf(toDevice);
-}
-
-QPoint DisplayObject::BitmapCache::placeOn(const QTransform& toDevice) const {
-    return QPoint(qRound(bounds.left() + toDevice.dx()), qRound(bounds.top() + toDevice.dy()));
+    if (DisplayRoot* s = stage()) s->endDrag(this);
 }
 
 void DisplayObject::invalidateContent() {
@@ -206,7 +193,7 @@ void DisplayObject::invalidateContentArea(const QRectF& local) {
     bool reachedStage = false;
     // Marked now, not at the next paint: the part stays where it is, so there
     // is no later area to note.
-    if (Stage* s = markArea(std::numeric_limits<quint64>::max(), &part, &reachedStage);
+    if (DisplayRoot* s = markArea(std::numeric_limits<quint64>::max(), &part, &reachedStage);
         s && reachedStage)
         s->askForPaint();
     // As a mask, a new shape there changes what the masked object shows.
@@ -233,17 +220,21 @@ void DisplayObject::willChange() {
         notedAt_ = changeNotedIn_->countChange();
         return;
     }
-    if (Stage* s = markArea()) {
+    if (DisplayRoot* s = markArea()) {
         changeNotedIn_ = s;
         notedAt_ = s->noteChange(this);
     }
 }
 
-Stage* DisplayObject::markArea(quint64 since, const QRectF* part, bool* reachedStage) {
-    const DisplayObject* top = this;
-    while (top->parent_) top = top->parent_;
-    // Only the stage is its own top and on the stage at once.
-    Stage* stage = top->onStage_ ? static_cast<Stage*>(const_cast<DisplayObject*>(top)) : nullptr;
+// Marks where this object draws now (or only `part` of it, in its units) in each
+// cached ancestor (in its units) up to the first hidden one, and on the stage;
+// answers that stage, or null off the stage, where the ancestors' caches are
+// marked for a whole redraw as nothing will look at the object's new area
+// later. `reachedStage`, if given, tells whether anything was marked on the
+// stage. `since`: the stage's change count when the change was noted; caches
+// drawn whole after it already show it.
+DisplayRoot* DisplayObject::markArea(quint64 since, const QRectF* part, bool* reachedStage) {
+    DisplayRoot* stage = topRoot();
     if (!stage) {
         for (DisplayObject* p = parent_; p; p = p->parent_)
             if (p->cache_.drawnAt < since) p->cache_.dirty = true;

@@ -14,6 +14,7 @@ public:
     static const QString REMOVED;             // "removed": bubbles from a child about to go
     static const QString ADDED_TO_STAGE;      // "addedToStage": every object that came on stage
     static const QString REMOVED_FROM_STAGE;  // "removedFromStage": every object that leaves it
+    static const QString PAINTED;             // "painted": the stage, after each paint of it
 
     explicit Event(QString type, bool bubbles = false, bool cancelable = false);
     virtual ~Event() = default;

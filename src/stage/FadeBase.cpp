@@ -3,62 +3,18 @@
 #include <QColor>
 #include <QPainter>
 
+#include "stage/ArtPicture.h"
 #include "stage/DeviceBox.h"
 #include "stage/DisplayContainer.h"
+#include "stage/RenderList.h"
 #include "stage/FadeOverColour.h"
-#include "stage/Renderer.h"
-#include "stage/Stage.h"
+#include "stage/RenderFrame.h"
 
-namespace {
-enum class Search { Skipped, Found, Blocked };
-
-Search search(DisplayObject& object, const QTransform& parentToDevice, double opacity,
-              const QRegion& region, FadeBase& base) {
-    if (!object.visible() || object.isMask()) return Search::Skipped;
-    const double a = opacity * object.alpha();
-    if (a <= 0.0) return Search::Skipped;
-    const QTransform toDevice = object.transform() * parentToDevice;
-    if (!region.intersects(deviceBox(object, toDevice))) return Search::Skipped;
-    if (object.mask()) return Search::Blocked;
-    if (object.cacheAsBitmap()) {
-        const auto& cache = object.bitmapCache();
-        // As the renderer will draw it: a current image, copied on whole pixels.
-        if (a >= 1.0 || cache.image.isNull() || cache.opaque.isEmpty() ||
-            !cache.current(linearPart(toDevice)) || cache.liveIn(Renderer::pass()))
-            return Search::Blocked;
-        base.object = &object;
-        base.picture = cache.image;
-        base.at = cache.placeOn(toDevice);
-        base.core = cache.opaque.translated(base.at);
-        return Search::Found;
-    }
-    if (object.mayDrawItsChildren()) return Search::Blocked;
-    if (!object.contentBounds().isEmpty()) {
-        // Its own drawing comes first, its children over it.
-        DisplayObject::DevicePicture own;
-        if (a >= 1.0 || !object.pictureOnDevice(toDevice, own) || own.opaque.isEmpty())
-            return Search::Blocked;
-        base.object = &object;
-        base.ownDrawing = true;
-        base.picture = own.image;
-        base.at = own.at;
-        base.core = own.opaque.translated(own.at);
-        return Search::Found;
-    }
-    auto* c = dynamic_cast<DisplayContainer*>(&object);
-    if (!c) return Search::Blocked;
-    for (DisplayObject* child : c->children()) {
-        const Search found = search(*child, toDevice, a, region, base);
-        if (found != Search::Skipped) return found;
-    }
-    return Search::Skipped;
-}
-}  // namespace
-
-FadeBase FadeBase::find(QPainter& painter, Stage& stage, const QTransform& fit,
-                        const QRegion& region, const QColor* background) {
+FadeBase FadeBase::find(QPainter& painter, const RenderList& list, const QRegion& region,
+                        const QColor* background, const RenderFrame& frame) {
     FadeBase base;
-    if (!background || background->alpha() != 255 || !stage.contentBounds().isEmpty()) return base;
+    if (!background || background->alpha() != 255 || !list[0].object->contentBounds().isEmpty())
+        return base;
     QPaintDevice* device = painter.device();
     // Past the painter, pixel for pixel: only into an image of its own with no
     // scaling of its own between (a window's device pixel ratio).
@@ -68,16 +24,53 @@ FadeBase FadeBase::find(QPainter& painter, Stage& stage, const QTransform& fit,
     if (!image->isDetached() || (image->format() != QImage::Format_ARGB32_Premultiplied &&
                                  image->format() != QImage::Format_RGB32))
         return base;
-    for (DisplayObject* child : stage.children()) {
-        const Search found = search(*child, fit, 1.0, region, base);
-        if (found == Search::Skipped) continue;
-        if (found == Search::Blocked) return {};
-        base.core &= image->rect();
-        base.colour = background->rgba();
-        base.device = image;
-        return base;
+    // In drawing order: what draws nothing in `region` is passed over with
+    // what lies below it; a container drawing nothing of its own is looked
+    // into; the first thing drawn there is the base, or there is none.
+    for (int i = 1; i < list.size();) {
+        const RenderEntry& e = list[i];
+        if (!region.intersects(e.box)) {
+            i = e.end;
+            continue;
+        }
+        const DisplayObject& object = *e.object;
+        if (object.mask()) return {};
+        if (object.cacheAsBitmap()) {
+            const auto& cache = object.bitmapCache();
+            // As the renderer will draw it: a current image, copied on whole pixels.
+            if (e.opacity >= 1.0 || cache.image.isNull() || cache.opaque.isEmpty() ||
+                !cache.current(linearPart(e.toDevice)) || frame.drawsLive(object))
+                return {};
+            base.object = &object;
+            base.picture = cache.image;
+            base.at = cache.placeOn(e.toDevice);
+            base.core = cache.opaque.translated(base.at);
+            break;
+        }
+        const DisplayObject::Description drawing = object.describe();
+        if (drawing.mayDrawItsChildren) return {};
+        if (!object.contentBounds().isEmpty()) {
+            // Its own drawing comes first, its children over it.
+            DevicePicture own;
+            if (e.opacity >= 1.0 || !drawing.picture ||
+                !drawing.picture->pictureOnDevice(drawing.pictureBounds, e.toDevice, own) ||
+                own.opaque.isEmpty())
+                return {};
+            base.object = &object;
+            base.ownDrawing = true;
+            base.picture = own.image;
+            base.at = own.at;
+            base.core = own.opaque.translated(own.at);
+            break;
+        }
+        if (!dynamic_cast<const DisplayContainer*>(&object)) return {};
+        ++i;
     }
-    return {};
+    if (!base.object) return {};
+    base.core &= image->rect();
+    base.colour = background->rgba();
+    base.device = image;
+    return base;
 }
 
 QRegion FadeBase::fadeInto(QPainter& painter, const QRegion& region, double opacity) const {

@@ -15,12 +15,13 @@
 class DisplayObject;
 class QColor;
 class QPainter;
-class Stage;
+class RenderFrame;
+class RenderList;
 
 struct FadeBase {
     const DisplayObject* object = nullptr;  // none found
     // The picture is the object's cache image, or with `ownDrawing` the one
-    // its paintContent() copies (DisplayObject::pictureOnDevice).
+    // its paintContent() copies (DisplayObject::Description::picture).
     bool ownDrawing = false;
     QImage picture;
     QPoint at;   // where the picture's top left lands on the device
@@ -34,8 +35,9 @@ struct FadeBase {
     // at partial opacity, is it; anything else drawn there first, or a mask
     // on the way, means none. None either unless `painter` paints into an
     // unshared image of its own, pixel for pixel, over an opaque background.
-    static FadeBase find(QPainter& painter, Stage& stage, const QTransform& fit,
-                         const QRegion& region, const QColor* background);
+    // `list`: the render's, the stage its top.
+    static FadeBase find(QPainter& painter, const RenderList& list, const QRegion& region,
+                         const QColor* background, const RenderFrame& frame);
     // Writes the opaque part within `region`; answers what is left of
     // `region` for the object to draw as ever.
     QRegion fadeInto(QPainter& painter, const QRegion& region, double opacity) const;

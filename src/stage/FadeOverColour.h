@@ -3,8 +3,7 @@
 // pixels: a screen fading out over the window's background. Filling the
 // background and then blending the picture over it reads and writes the
 // device's pixels twice more than this does, and at a phone's screen size
-// those pixels no longer fit in the processor's cache: the fade of a whole
-// screen cost six to eight plain copies of it that way, about three this way.
+// those pixels do not fit in the processor's cache.
 #include <QImage>
 #include <QPoint>
 #include <QRect>

@@ -3,8 +3,8 @@
 #include <QPainterPath>
 #include <cmath>
 
-#include "stage/DisplayContainer.h"
-#include "stage/Renderer.h"
+#include "stage/DisplayObject.h"
+#include "stage/RenderFrame.h"
 
 namespace {
 bool axisAligned(const QTransform& t) {
@@ -19,10 +19,6 @@ QRect inner(const QRectF& r) {
     return {left, top, right - left, bottom - top};
 }
 
-qint64 area(const QRect& r) {
-    return r.isEmpty() ? 0 : qint64(r.width()) * r.height();
-}
-
 // What a mask lets through, if it is a plain rectangle on the device.
 QRect maskWindow(const DisplayObject& mask, const QTransform& stageToDevice) {
     const QPainterPath path = mask.maskPath();
@@ -34,45 +30,21 @@ QRect maskWindow(const DisplayObject& mask, const QTransform& stageToDevice) {
 }
 }  // namespace
 
-namespace {
-QRect cover(const DisplayObject& object, const QTransform& toDevice,
-            const QTransform& stageToDevice, bool fromCache) {
+QRect opaqueCover(const DisplayObject& object, const QTransform& toDevice,
+                  const QTransform& stageToDevice, const RenderFrame& frame,
+                  const QRect& childrenCover, bool fromContent) {
     if (!object.visible() || object.isMask() || object.alpha() < 1.0 || !axisAligned(toDevice))
         return {};
     QRect best;
     const auto& cache = object.bitmapCache();
     // Drawn live, an object covers what its content does.
-    if (fromCache && object.cacheAsBitmap() && !cache.liveIn(Renderer::pass())) {
+    if (!fromContent && object.cacheAsBitmap() && !frame.drawsLive(object)) {
         if (cache.current(toDevice)) best = cache.opaque.translated(cache.placeOn(toDevice));
     } else {
-        if (const QRectF own = object.opaqueArea(); !own.isEmpty())
+        if (const QRectF own = object.describe().opaqueArea; !own.isEmpty())
             best = inner(toDevice.mapRect(own));
-        if (const auto* c = dynamic_cast<const DisplayContainer*>(&object)) {
-            for (const DisplayObject* child : c->children()) {
-                const QRect r = opaqueCover(*child, child->transform() * toDevice, stageToDevice);
-                if (area(r) > area(best)) best = r;
-            }
-        }
+        if (area(childrenCover) > area(best)) best = childrenCover;
     }
     if (const DisplayObject* mask = object.mask()) best &= maskWindow(*mask, stageToDevice);
     return best;
-}
-}  // namespace
-
-QRect opaqueCover(const DisplayObject& object, const QTransform& toDevice,
-                  const QTransform& stageToDevice) {
-    // Within a pass nothing moves: the stripes after the first ask for the same.
-    const quint64 pass = Renderer::pass();
-    auto& memo = object.coverMemo();
-    if (pass != 0 && memo.pass == pass && memo.toDevice == toDevice &&
-        memo.stageToDevice == stageToDevice)
-        return memo.cover;
-    const QRect found = cover(object, toDevice, stageToDevice, true);
-    if (pass != 0) memo = {pass, toDevice, stageToDevice, found};
-    return found;
-}
-
-QRect contentCover(const DisplayObject& object, const QTransform& toDevice,
-                   const QTransform& stageToDevice) {
-    return cover(object, toDevice, stageToDevice, false);
 }

@@ -10,12 +10,17 @@
 #include <QTransform>
 
 class DisplayObject;
+class RenderFrame;
 
 // `toDevice`: the object's local units to the device; `stageToDevice`: the
-// stage's, for masks, which are placed on the stage.
+// stage's, for masks, which are placed on the stage; `frame` says which
+// caches its walk draws live. `childrenCover`: the largest cover among the
+// object's children, found first. With `fromContent`, a cached object covers
+// what it draws itself, not its image: what its cache's redraw paints over.
 QRect opaqueCover(const DisplayObject& object, const QTransform& toDevice,
-                  const QTransform& stageToDevice);
-// The same for what the object draws itself, a cached one not from its image:
-// what its cache's redraw paints over in any case.
-QRect contentCover(const DisplayObject& object, const QTransform& toDevice,
-                   const QTransform& stageToDevice);
+                  const QTransform& stageToDevice, const RenderFrame& frame,
+                  const QRect& childrenCover, bool fromContent = false);
+// Pixels in `r`, none when it is empty.
+inline qint64 area(const QRect& r) {
+    return r.isEmpty() ? 0 : qint64(r.width()) * r.height();
+}

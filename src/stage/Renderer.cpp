@@ -6,20 +6,16 @@
 #include <vector>
 
 #include "stage/DeviceBox.h"
-#include "stage/DisplayContainer.h"
+#include "stage/DisplayRoot.h"
 #include "stage/DrawnBounds.h"
 #include "stage/FadeBase.h"
 #include "stage/OpaqueCover.h"
 #include "stage/OpaquePixels.h"
-#include "stage/Runtime.h"
-#include "stage/Stage.h"
+#include "stage/RenderFrame.h"
+#include "stage/RenderList.h"
+#include "stage/Scheduler.h"
 
 namespace {
-// The current Runtime's, so that counts never carry over from one to the next.
-RenderCounters* counters() {
-    Runtime* rt = Runtime::currentOrNull();
-    return rt ? &rt->renderCounters() : nullptr;
-}
 
 void applyHints(QPainter& p, bool high) {
     p.setRenderHint(QPainter::Antialiasing, high);
@@ -56,11 +52,17 @@ QRect pixelsWithCentresIn(const QRectF& r) {
 
 bool anyChangesEveryFrame(const DisplayObject& object) {
     if (!object.visible()) return false;
-    if (object.changesEveryFrame()) return true;
+    if (object.describe().changesEveryFrame) return true;
     if (const auto* c = dynamic_cast<const DisplayContainer*>(&object))
         for (const DisplayObject* child : c->children())
             if (anyChangesEveryFrame(*child)) return true;
     return false;
+}
+
+qint64 pixelsIn(const QRegion& region) {
+    qint64 n = 0;
+    for (const QRect& r : region) n += qint64(r.width()) * r.height();
+    return n;
 }
 
 bool onWholePixels(const QTransform& t) {
@@ -69,14 +71,14 @@ bool onWholePixels(const QTransform& t) {
 }
 }  // namespace
 
-QTransform Renderer::fitTransform(const Stage& stage, QSizeF device) {
+QTransform Renderer::fitTransform(const DisplayRoot& stage, QSizeF device) {
     return QTransform::fromScale(device.width() / stage.stageWidth(),
                                  device.height() / stage.stageHeight());
 }
 
-quint64 Renderer::pass() {
-    const RenderCounters* c = counters();
-    return c ? c->passes : 0;
+quint64 Renderer::pass(const DisplayObject& object) {
+    const DisplayRoot* root = object.stage();
+    return root ? root->renderCounters().pass : 0;
 }
 
 namespace {
@@ -84,59 +86,58 @@ namespace {
 // render's pass current again for the stripes that follow.
 class Pass {
 public:
-    Pass() : counters_(counters()) {
+    explicit Pass(DisplayRoot* root) : counters_(root ? &root->renderCounters() : nullptr) {
         if (!counters_) return;
-        outer_ = counters_->passes;
-        counters_->passes = ++last();
+        outer_ = counters_->pass;
+        counters_->pass = ++counters_->passesBegun;
     }
     ~Pass() {
-        if (counters_) counters_->passes = outer_;
+        if (counters_) counters_->pass = outer_;
     }
     Pass(const Pass&) = delete;
     Pass& operator=(const Pass&) = delete;
 
 private:
-    static quint64& last() {
-        static quint64 n = 0;
-        return n;
-    }
     RenderCounters* counters_;
     quint64 outer_ = 0;
 };
 }  // namespace
 
-int Renderer::cacheRedrawCount() {
-    const RenderCounters* c = counters();
-    return c ? c->cacheRedraws : 0;
+int Renderer::cacheRedrawCount(const DisplayRoot& stage) {
+    return stage.renderCounters().cacheRedraws;
 }
 
-void Renderer::render(QPainter& painter, Stage& stage, QSizeF device) {
+void Renderer::render(QPainter& painter, DisplayRoot& stage, QSizeF device) {
     // Whatever was marked is painted now: the caches still need their new areas.
     const QRect all(QPoint(0, 0), device.toSize());
     stage.takeChanges(fitTransform(stage, device), all);
     render(painter, stage, device, QRegion(all));
 }
 
-void Renderer::render(QPainter& painter, Stage& stage, QSizeF device, const QRegion& region) {
+void Renderer::render(QPainter& painter, DisplayRoot& stage, QSizeF device, const QRegion& region) {
     renderRegion(painter, stage, device, region, nullptr);
 }
 
-void Renderer::render(QPainter& painter, Stage& stage, QSizeF device, const QRegion& region,
+void Renderer::render(QPainter& painter, DisplayRoot& stage, QSizeF device, const QRegion& region,
                       const QColor& background) {
     renderRegion(painter, stage, device, region, &background);
 }
 
-void Renderer::renderRegion(QPainter& painter, Stage& stage, QSizeF device, const QRegion& region,
-                            const QColor* background) {
-    if (RenderCounters* c = counters()) c->cacheRedraws = 0;
-    const Pass pass;
+void Renderer::renderRegion(QPainter& painter, DisplayRoot& stage, QSizeF device,
+                            const QRegion& region, const QColor* background) {
+    stage.renderCounters().startRender();
+    const Pass pass(&stage);
+    RenderFrame frame;
     const QTransform fit = fitTransform(stage, device);
-    const bool high = stage.quality() == Stage::Quality::High;
+    const bool high = stage.quality() == DisplayRoot::Quality::High;
+    RenderList list(stage, fit, 1.0, frame);
     // Caches first: an image brought up to date says what it covers, so that
     // neither the background nor what lies beneath it is drawn there.
-    for (DisplayObject* child : stage.children()) refreshCaches(*child, fit, 1.0, region, high);
-    const QRect covered = background ? opaqueCover(stage, fit, fit) : QRect();
-    const FadeBase base = FadeBase::find(painter, stage, fit, region, background);
+    refreshCaches(list, region, high, stage, frame);
+    list.updateCachedBoxes(frame);
+    list.findCovers(fit, frame, false);
+    const QRect covered = background ? list[0].cover : QRect();
+    const FadeBase base = FadeBase::find(painter, list, region, background, frame);
     const QRegion unfilled = QRegion(covered) + base.core;
     applyHints(painter, high);
     for (const QRegion& stripe : stripes(region)) {
@@ -144,36 +145,41 @@ void Renderer::renderRegion(QPainter& painter, Stage& stage, QSizeF device, cons
         painter.setTransform(QTransform());
         painter.setOpacity(1.0);
         painter.setClipRegion(stripe);
-        if (background)
-            for (const QRect& r : stripe - unfilled) painter.fillRect(r, *background);
+        if (background) {
+            const QRegion filled = stripe - unfilled;
+            for (const QRect& r : filled) painter.fillRect(r, *background);
+            stage.renderCounters().pixelsFilled += pixelsIn(filled);
+        }
         // The stage walked as any container: a screen over the whole window
         // leaves out what lies beneath it.
-        drawSubtree({painter, &stripe, fit, high, base.object ? &base : nullptr}, stage, fit, 1.0);
+        drawSubtree(
+            {painter, &stripe, fit, high, base.object ? &base : nullptr, &stage, frame, list}, 0);
     }
     painter.setClipping(false);
     stage.repainted();
 }
 
-void Renderer::refreshCaches(DisplayObject& object, const QTransform& parentToDevice,
-                             double opacity, const QRegion& region, bool highQuality) {
-    if (!object.visible() || object.isMask()) return;
-    const double a = opacity * object.alpha();
-    if (a <= 0.0) return;
-    const QTransform toDevice = object.transform() * parentToDevice;
-    if (!region.intersects(deviceBox(object, toDevice))) return;
-    if (object.cacheAsBitmap()) {
-        if (!drawsLive(object, toDevice, a, highQuality)) {
-            refreshCache(object, linearPart(toDevice));
-            return;
+void Renderer::refreshCaches(const RenderList& list, const QRegion& region, bool highQuality,
+                             DisplayRoot& root, RenderFrame& frame) {
+    for (int i = 1; i < list.size();) {
+        const RenderEntry& e = list[i];
+        const DisplayObject& object = *e.object;
+        if (!region.intersects(e.box)) {
+            i = e.end;
+            continue;
         }
-        // Drawn as a container is: the caches within it are brought up to date.
-        goLive(object);
+        if (object.cacheAsBitmap()) {
+            if (!drawsLive(object, e.toDevice, e.opacity, highQuality)) {
+                refreshCache(object, linearPart(e.toDevice), &root);
+                i = e.end;
+                continue;
+            }
+            // Drawn as a container is: the caches within it are brought up to date.
+            goLive(object, root, frame);
+        }
+        // Children drawn into a picture of the object's own are drawn at its scale.
+        i = object.describe().drewItsChildren ? e.end : i + 1;
     }
-    // Children drawn into a picture of the object's own are drawn at its scale.
-    if (object.drewItsChildren()) return;
-    if (auto* c = dynamic_cast<DisplayContainer*>(&object))
-        for (DisplayObject* child : c->children())
-            refreshCaches(*child, toDevice, a, region, highQuality);
 }
 
 bool Renderer::drawsLive(const DisplayObject& object, const QTransform& toDevice, double opacity,
@@ -183,87 +189,89 @@ bool Renderer::drawsLive(const DisplayObject& object, const QTransform& toDevice
         !cache.atScaleOf(linearPart(toDevice)) || !onWholePixels(toDevice))
         return false;
     // Once drawn live, every change is, until the image is brought up to date.
-    return cache.livePass != 0 || anyChangesEveryFrame(object);
+    return cache.live || anyChangesEveryFrame(object);
 }
 
-void Renderer::goLive(DisplayObject& object) {
+void Renderer::goLive(const DisplayObject& object, DisplayRoot& root, RenderFrame& frame) {
     auto& cache = object.bitmapCache();
-    cache.livePass = pass();
+    cache.live = true;
+    frame.goLive(object);
     if (cache.changed.size() > kMostLeftBehind) {
         QRectF all;
         for (const QRectF& r : cache.changed) all |= r;
         cache.changed = {all};
     }
-    Runtime* rt = Runtime::currentOrNull();
-    if (!rt) return;
-    RenderCounters& c = rt->renderCounters();
-    c.lastLiveMs = rt->scheduler().now();
+    RenderCounters& c = root.renderCounters();
+    c.lastLiveMs = root.scheduler().now();
     if (c.catchUpDue) return;
     c.catchUpDue = true;
-    rt->scheduler().schedule(kCatchUpMs, [] { catchUp(); });
+    DisplayRoot* at = &root;
+    root.scheduler().schedule(kCatchUpMs, [at] { catchUp(*at); });
 }
 
-void Renderer::catchUp() {
-    Runtime* rt = Runtime::currentOrNull();
-    if (!rt) return;
-    RenderCounters& c = rt->renderCounters();
+void Renderer::catchUp(DisplayRoot& root) {
+    RenderCounters& c = root.renderCounters();
     c.catchUpDue = false;
-    const qint64 quiet = rt->scheduler().now() - c.lastLiveMs;
+    const qint64 quiet = root.scheduler().now() - c.lastLiveMs;
     if (quiet < kCatchUpMs) {
         c.catchUpDue = true;
-        rt->scheduler().schedule(kCatchUpMs - quiet, [] { catchUp(); });
+        DisplayRoot* at = &root;
+        root.scheduler().schedule(kCatchUpMs - quiet, [at] { catchUp(*at); });
         return;
     }
-    catchUpUnder(rt->stage());
+    catchUpUnder(root, root);
 }
 
-void Renderer::catchUpUnder(DisplayObject& object) {
+void Renderer::catchUpUnder(DisplayObject& object, DisplayRoot& root) {
     // Hidden, it is brought up to date when next drawn, if ever.
     if (!object.visible()) return;
     auto& cache = object.bitmapCache();
-    if (object.cacheAsBitmap() && cache.livePass != 0) {
-        const Pass pass;
-        refreshCache(object, cache.deviceScale);  // a redraw, which ends live drawing
+    if (object.cacheAsBitmap() && cache.live) {
+        const Pass pass(&root);
+        refreshCache(object, cache.deviceScale, &root);  // a redraw, which ends live drawing
         // Its cached descendants were brought up to date as it was drawn.
         return;
     }
     if (auto* c = dynamic_cast<DisplayContainer*>(&object))
-        for (DisplayObject* child : c->children()) catchUpUnder(*child);
+        for (DisplayObject* child : c->children()) catchUpUnder(*child, root);
 }
 
-void Renderer::prepare(DisplayObject& object, Stage& stage, QSizeF device) {
-    if (RenderCounters* c = counters()) c->cacheRedraws = 0;
-    const Pass pass;
+void Renderer::prepare(DisplayObject& object, DisplayRoot& stage, QSizeF device) {
+    stage.renderCounters().startRender();
+    if (!object.visible() || object.isMask() || object.alpha() <= 0.0) return;
+    const Pass pass(&stage);
+    RenderFrame frame;
     // Drawn into a single pixel: the caches are built at full size on the way.
     QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&scratch);
-    const bool high = stage.quality() == Stage::Quality::High;
+    const bool high = stage.quality() == DisplayRoot::Quality::High;
     applyHints(painter, high);
     const QTransform fit = fitTransform(stage, device);
     QTransform parentToDevice = fit;
     if (DisplayObject* parent = object.parent()) parentToDevice = parent->globalTransform() * fit;
-    draw({painter, nullptr, fit, high, nullptr}, object, parentToDevice, 1.0);
+    const RenderList list(object, object.transform() * parentToDevice, object.alpha(), frame);
+    draw({painter, nullptr, fit, high, nullptr, &stage, frame, list}, 0);
 }
 
-void Renderer::drawChildren(QPainter& painter, DisplayContainer& container) {
+void Renderer::drawChildren(QPainter& painter, const DisplayContainer& container) {
     const QTransform toDevice = painter.worldTransform();
     const QTransform stageToDevice = container.globalTransform().inverted() * toDevice;
-    const Target target{painter, nullptr, stageToDevice, true, nullptr};
-    for (DisplayObject* child : container.children()) {
-        draw(target, *child, toDevice, 1.0);
+    RenderFrame frame;
+    // The container's entry is the walk's top; only its children are drawn.
+    const RenderList list(container, toDevice, 1.0, frame);
+    const Target target{painter, nullptr,           stageToDevice, true,
+                        nullptr, container.stage(), frame,         list};
+    for (int c = 1; c < list.size(); c = list[c].end) {
+        draw(target, c);
         painter.setWorldTransform(toDevice);
     }
 }
 
-void Renderer::draw(const Target& target, DisplayObject& object, const QTransform& parentToDevice,
-                    double opacity) {
-    if (!object.visible() || object.isMask()) return;
-    const double a = opacity * object.alpha();
-    if (a <= 0.0) return;
-    const QTransform toDevice = object.transform() * parentToDevice;
+void Renderer::draw(const Target& target, int index) {
+    const RenderEntry& e = target.list[index];
     // Nothing of it is to be repainted: not even visited.
-    if (target.region && !target.region->intersects(deviceBox(object, toDevice))) return;
-
+    if (target.region && !target.region->intersects(e.box)) return;
+    const DisplayObject& object = *e.object;
     QPainter& painter = target.painter;
     painter.save();
     if (DisplayObject* mask = object.mask()) {
@@ -284,42 +292,40 @@ void Renderer::draw(const Target& target, DisplayObject& object, const QTransfor
             painter.setClipPath(path, Qt::IntersectClip);
     }
     if (object.cacheAsBitmap()) {
-        drawCached(target, object, toDevice, a);
+        drawCached(target, index);
     } else {
-        drawSubtree(target, object, toDevice, a);
+        drawSubtree(target, index);
     }
     painter.restore();
 }
 
-void Renderer::drawSubtree(const Target& target, DisplayObject& object, const QTransform& toDevice,
-                           double opacity) {
+void Renderer::drawSubtree(const Target& target, int index) {
     QPainter& painter = target.painter;
-    auto* c = dynamic_cast<DisplayContainer*>(&object);
-    const std::vector<DisplayObject*> none;
-    const std::vector<DisplayObject*>& children = c ? c->children() : none;
+    const RenderEntry& e = target.list[index];
+    const DisplayObject& object = *e.object;
+    std::vector<int> children;
+    for (int c = index + 1; c < e.end; c = target.list[c].end) children.push_back(c);
     // What an opaque child covers is not drawn beneath it: the content and the
     // children below it are clipped to the rest of the region. Under partial
     // opacity everything shows through, so everything is drawn.
     size_t coverer = children.size();
     QRect cover;
-    if (target.region && opacity >= 1.0 && !object.mayDrawItsChildren()) {
+    if (target.region && e.opacity >= 1.0 && !object.describe().mayDrawItsChildren) {
         qint64 most = 0;
         const QRect box = target.region->boundingRect();
         for (size_t i = 0; i < children.size(); ++i) {
-            DisplayObject& child = *children[i];
-            const QRect r =
-                opaqueCover(child, child.transform() * toDevice, target.stageToDevice) & box;
-            if (qint64(r.width()) * r.height() > most) {
-                most = qint64(r.width()) * r.height();
+            const QRect r = target.list[children[i]].cover & box;
+            if (area(r) > most) {
+                most = area(r);
                 coverer = i;
                 cover = r;
             }
         }
     }
     if (coverer == children.size()) {
-        paintOwn(target, object, toDevice, opacity);
-        if (object.drewItsChildren()) return;
-        for (DisplayObject* child : children) draw(target, *child, toDevice, opacity);
+        paintOwn(target, object, e.toDevice, e.opacity);
+        if (object.describe().drewItsChildren) return;
+        for (const int c : children) draw(target, c);
         return;
     }
     // What is left beneath is usually a hairline around the cover. A clip of
@@ -330,10 +336,11 @@ void Renderer::drawSubtree(const Target& target, DisplayObject& object, const QT
         painter.save();
         painter.setTransform(QTransform());
         painter.setClipRegion(part, Qt::IntersectClip);
-        const Target under{painter, &part, target.stageToDevice, target.highQuality, target.base};
-        paintOwn(under, object, toDevice, opacity);
-        if (!object.drewItsChildren())
-            for (size_t i = 0; i < coverer; ++i) draw(under, *children[i], toDevice, opacity);
+        const Target under{painter,     &part,       target.stageToDevice, target.highQuality,
+                           target.base, target.root, target.frame,         target.list};
+        paintOwn(under, object, e.toDevice, e.opacity);
+        if (!object.describe().drewItsChildren)
+            for (size_t i = 0; i < coverer; ++i) draw(under, children[i]);
         painter.restore();
     };
     if (beneath.rectCount() > kRectsDrawnApart) {
@@ -341,16 +348,18 @@ void Renderer::drawSubtree(const Target& target, DisplayObject& object, const QT
     } else {
         for (const QRect& r : beneath) drawBeneath(QRegion(r));
     }
-    for (size_t i = coverer; i < children.size(); ++i)
-        draw(target, *children[i], toDevice, opacity);
+    for (size_t i = coverer; i < children.size(); ++i) draw(target, children[i]);
 }
 
 void Renderer::paintOwn(const Target& target, const DisplayObject& object,
                         const QTransform& toDevice, double opacity) {
     QPainter& painter = target.painter;
+    RenderCounters* counters = target.root ? &target.root->renderCounters() : nullptr;
     if (target.base && target.base->object == &object && target.base->ownDrawing && target.region) {
         const QRegion rest = target.base->fadeInto(painter, *target.region, opacity);
+        if (counters) counters->pixelsFaded += pixelsIn(*target.region - rest);
         if (rest.isEmpty()) return;
+        if (counters) ++counters->objectsPainted;
         painter.save();
         painter.setTransform(QTransform());
         painter.setClipRegion(rest, Qt::IntersectClip);
@@ -360,16 +369,18 @@ void Renderer::paintOwn(const Target& target, const DisplayObject& object,
         painter.restore();
         return;
     }
+    if (counters && !object.contentBounds().isEmpty()) ++counters->objectsPainted;
     painter.setTransform(toDevice);
     painter.setOpacity(opacity);
     object.paintContent(painter);
 }
 
-void Renderer::refreshCache(DisplayObject& object, const QTransform& linear) {
+void Renderer::refreshCache(const DisplayObject& object, const QTransform& linear,
+                            DisplayRoot* root) {
     auto& cache = object.bitmapCache();
     if (cache.current(linear)) return;
     if (cache.dirty || !cache.atScaleOf(linear)) {
-        redrawCache(object, linear, nullptr);
+        redrawCache(object, linear, root, nullptr);
         return;
     }
     const QRect pixels = linear.mapRect(drawnBounds(object)).toAlignedRect();
@@ -378,7 +389,7 @@ void Renderer::refreshCache(DisplayObject& object, const QTransform& linear) {
         // The content outgrew its image: a larger one, that also holds where
         // the content was, so that content sliding out and back in (a panel
         // of the screen, a slide) does not make a new image every time.
-        redrawCache(object, linear, nullptr, image);
+        redrawCache(object, linear, root, nullptr, image);
         return;
     }
     // Content that shrank stays in the image it had: what it left is among
@@ -389,14 +400,17 @@ void Renderer::refreshCache(DisplayObject& object, const QTransform& linear) {
         part += into.mapRect(r).toAlignedRect().adjusted(-1, -1, 1, 1);
     part &= cache.image.rect();
     if (part.rectCount() > 16) part = part.boundingRect();
-    redrawCache(object, linear, &part);
+    redrawCache(object, linear, root, &part);
 }
 
-void Renderer::drawCached(const Target& target, DisplayObject& object, const QTransform& toDevice,
-                          double opacity) {
+void Renderer::drawCached(const Target& target, int index) {
+    const RenderEntry& e = target.list[index];
+    const DisplayObject& object = *e.object;
+    const QTransform& toDevice = e.toDevice;
+    const double opacity = e.opacity;
     auto& cache = object.bitmapCache();
-    if (cache.liveIn(pass())) {
-        drawSubtree(target, object, toDevice, opacity);
+    if (target.frame.drawsLive(object)) {
+        drawSubtree(target, index);
         return;
     }
     QPainter& painter = target.painter;
@@ -414,8 +428,9 @@ void Renderer::drawCached(const Target& target, DisplayObject& object, const QTr
         painter.drawImage(toDevice.mapRect(local), cache.image);
         return;
     }
-    refreshCache(object, linear);
+    refreshCache(object, linear, target.root);
     if (cache.image.isNull()) return;
+    RenderCounters* counters = target.root ? &target.root->renderCounters() : nullptr;
     painter.setTransform(QTransform());
     painter.setOpacity(opacity);
     const QPoint at = cache.placeOn(toDevice);
@@ -428,10 +443,15 @@ void Renderer::drawCached(const Target& target, DisplayObject& object, const QTr
     if (target.base && target.base->object == &object && !target.base->ownDrawing &&
         target.region) {
         const QRegion rest = target.base->fadeInto(painter, *target.region, opacity);
-        for (const QRect& r : (rest & QRegion(shown.translated(at))).translated(-at))
-            painter.drawImage(at + r.topLeft(), cache.image, r);
+        const QRegion copied = (rest & QRegion(shown.translated(at))).translated(-at);
+        for (const QRect& r : copied) painter.drawImage(at + r.topLeft(), cache.image, r);
+        if (counters) {
+            counters->pixelsFaded += pixelsIn(*target.region - rest);
+            counters->pixelsCopied += pixelsIn(copied);
+        }
         return;
     }
+    if (counters) counters->pixelsCopied += qint64(shown.width()) * shown.height();
     if (opacity >= 1.0 || core.isEmpty()) {
         painter.drawImage(at + shown.topLeft(), cache.image, shown);
         return;
@@ -447,14 +467,17 @@ void Renderer::drawCached(const Target& target, DisplayObject& object, const QTr
         painter.drawImage(at + r.topLeft(), cache.image, r);
 }
 
-void Renderer::redrawCache(DisplayObject& object, const QTransform& linear, const QRegion* part,
-                           const QRect& atLeast) {
+void Renderer::redrawCache(const DisplayObject& object, const QTransform& linear, DisplayRoot* root,
+                           const QRegion* part, const QRect& atLeast) {
     auto& cache = object.bitmapCache();
     cache.changed.clear();
     cache.dirty = false;
-    cache.livePass = 0;
-    if (RenderCounters* c = counters()) ++c->cacheRedraws;
-    const Pass pass;
+    cache.live = false;
+    if (root) ++root->renderCounters().cacheRedraws;
+    const Pass pass(root);
+    RenderFrame frame;
+    // The object at the image's origin, as a walk's top: opaque, whatever its
+    // opacity, which applies when the image is drawn.
     if (part) {
         if (part->isEmpty()) return;
         QPainter p(&cache.image);
@@ -462,8 +485,10 @@ void Renderer::redrawCache(DisplayObject& object, const QTransform& linear, cons
         const QTransform into =
             linear * QTransform::fromTranslate(-cache.bounds.left(), -cache.bounds.top());
         const QTransform stageInto = object.globalTransform().inverted() * into;
+        RenderList list(object, into, 1.0, frame);
+        list.findCovers(stageInto, frame, true);
         // Where the content is opaque the old pixels are painted over anyway.
-        const QRect cover = contentCover(object, into, stageInto);
+        const QRect cover = list[0].cover;
         for (const QRegion& stripe : stripes(*part)) {
             p.setTransform(QTransform());
             p.setOpacity(1.0);
@@ -471,7 +496,7 @@ void Renderer::redrawCache(DisplayObject& object, const QTransform& linear, cons
             p.setCompositionMode(QPainter::CompositionMode_Source);
             for (const QRect& r : stripe - cover) p.fillRect(r, Qt::transparent);
             p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            drawSubtree({p, &stripe, stageInto, true, nullptr}, object, into, 1.0);
+            drawSubtree({p, &stripe, stageInto, true, nullptr, root, frame, list}, 0);
         }
         p.end();
         // Under the cover the pixels are opaque by construction; elsewhere
@@ -485,7 +510,7 @@ void Renderer::redrawCache(DisplayObject& object, const QTransform& linear, cons
     }
     const QRect pixels = linear.mapRect(drawnBounds(object)).toAlignedRect() | atLeast;
     // Drawn whole now: changes noted before this need not reach it again.
-    if (Runtime* rt = Runtime::currentOrNull()) cache.drawnAt = rt->stage().changeCount();
+    if (root) cache.drawnAt = root->changeCount();
     cache.deviceScale = linear;
     cache.bounds = pixels;
     cache.image = QImage();
@@ -502,11 +527,13 @@ void Renderer::redrawCache(DisplayObject& object, const QTransform& linear, cons
     // Masks inside the cached subtree are placed relative to the cache's own
     // origin: this object sits at the origin of the image's space.
     const QTransform stageInto = object.globalTransform().inverted() * into;
+    RenderList list(object, into, 1.0, frame);
+    list.findCovers(stageInto, frame, false);
     for (const QRegion& stripe : stripes(QRegion(image.rect()))) {
         p.setTransform(QTransform());
         p.setOpacity(1.0);
         p.setClipRegion(stripe);
-        drawSubtree({p, &stripe, stageInto, true, nullptr}, object, into, 1.0);
+        drawSubtree({p, &stripe, stageInto, true, nullptr, root, frame, list}, 0);
     }
     p.end();
     cache.image = std::move(image);

@@ -14,48 +14,48 @@
 #include "stage/DisplayObject.h"
 
 class QPainter;
-class Stage;
 class DisplayContainer;
+class DisplayRoot;
+class RenderFrame;
+class RenderList;
 struct FadeBase;
 
 class Renderer {
 public:
     // Qt's raster engine spreads a fill of about a hundred spans or more (rows,
-    // for an image) over its pool of threads, and waits for them. Waking the
-    // pool costs more than it saves at every size we paint: a glide frame at
-    // 1080 x 1920 issues some forty such fills, and painted at once it took
-    // twice as long as painted in stripes on this thread alone. Every paint,
-    // a whole cache's and a map tile's copy included, goes in stripes of this
-    // many rows at most, which also keeps the processor's other cores asleep;
-    // as tall as that allows, since each stripe walks the tree again (90 rows
-    // made the splash's slowest frames a fifth cheaper than 64 did).
+    // for an image) over its pool of threads and waits for them, which costs
+    // more than it saves at every size we paint. Every paint, a whole cache's
+    // and a map tile's copy included, goes in stripes below that, which also
+    // keeps the processor's other cores asleep; as tall as that allows, since
+    // each stripe replays the walk (docs/architecture.md has the figures).
     static constexpr int kStripeRows = 90;
 
-    static QTransform fitTransform(const Stage& stage, QSizeF device);
-    static void render(QPainter& painter, Stage& stage, QSizeF device);
+    static QTransform fitTransform(const DisplayRoot& stage, QSizeF device);
+    static void render(QPainter& painter, DisplayRoot& stage, QSizeF device);
     // Draws only `region` (device pixels, usually what Stage::takeChanges
     // answered); the painter is clipped to it and the caller has cleared it.
-    static void render(QPainter& painter, Stage& stage, QSizeF device, const QRegion& region);
+    static void render(QPainter& painter, DisplayRoot& stage, QSizeF device, const QRegion& region);
     // The same, but the renderer clears the region to `background` itself,
     // only where nothing opaque is drawn over it: as a window paints.
-    static void render(QPainter& painter, Stage& stage, QSizeF device, const QRegion& region,
+    static void render(QPainter& painter, DisplayRoot& stage, QSizeF device, const QRegion& region,
                        const QColor& background);
     // Builds the bitmap caches (and the art images) that drawing `object` at this
     // device size needs, without showing anything: done while idle, it spares
     // the first frame that shows the object the cost of rasterising it.
-    static void prepare(DisplayObject& object, Stage& stage, QSizeF device);
+    static void prepare(DisplayObject& object, DisplayRoot& stage, QSizeF device);
     // Draws `container`'s children as a render does, onto `painter`, whose
     // world transform maps the container's units onto its device: for an
     // object whose paintContent() draws its children into a picture of its
-    // own (a gliding map at half resolution) and says so (drewItsChildren()).
-    static void drawChildren(QPainter& painter, DisplayContainer& container);
+    // own (a gliding map at half resolution) and says so (Description::drewItsChildren).
+    static void drawChildren(QPainter& painter, const DisplayContainer& container);
     // The pass being drawn: each render, and each cache redrawn within it, is
     // one, in whose stripes nothing changes; an object that draws the same
-    // picture in every stripe may draw it once a pass. Never 0 while drawing.
-    static quint64 pass();
-    // Cache images redrawn during the last render or prepare (tests, benchmarks),
-    // counted in the current Runtime's RenderCounters.
-    static int cacheRedrawCount();
+    // picture in every stripe may draw it once a pass. Never 0 while drawing
+    // `object` on a stage.
+    static quint64 pass(const DisplayObject& object);
+    // Cache images redrawn during the last render or prepare of `stage`
+    // (tests, benchmarks).
+    static int cacheRedrawCount(const DisplayRoot& stage);
 
 private:
     // What one walk of the tree draws into: the painter, the device region it is
@@ -67,34 +67,36 @@ private:
         QTransform stageToDevice;
         bool highQuality;
         const FadeBase* base;
+        DisplayRoot* root;  // whose counters count, if any
+        RenderFrame& frame;
+        const RenderList& list;  // what the walk draws, flattened once
     };
-    static void renderRegion(QPainter& painter, Stage& stage, QSizeF device, const QRegion& region,
-                             const QColor* background);
+    static void renderRegion(QPainter& painter, DisplayRoot& stage, QSizeF device,
+                             const QRegion& region, const QColor* background);
     // Brings the caches of what `region` shows up to date, before any is drawn.
-    static void refreshCaches(DisplayObject& object, const QTransform& parentToDevice,
-                              double opacity, const QRegion& region, bool highQuality);
+    static void refreshCaches(const RenderList& list, const QRegion& region, bool highQuality,
+                              DisplayRoot& root, RenderFrame& frame);
     // Whether a cached object is drawn from its content this render, its image
     // left behind where its content changed: content that changes every frame
     // (a gliding map) costs a redraw of the image and a copy of it otherwise.
     // Only at full opacity and on whole pixels, where the two look the same.
     static bool drawsLive(const DisplayObject& object, const QTransform& toDevice, double opacity,
                           bool highQuality);
-    static void goLive(DisplayObject& object);
+    static void goLive(const DisplayObject& object, DisplayRoot& root, RenderFrame& frame);
     // Once nothing has been drawn live for a while: the images left behind
     // are brought up to date, so that the next fade or slide finds them ready.
-    static void catchUp();
-    static void catchUpUnder(DisplayObject& object);
-    static void refreshCache(DisplayObject& object, const QTransform& linear);
-    static void draw(const Target& target, DisplayObject& object, const QTransform& parentToDevice,
-                     double opacity);
-    static void drawCached(const Target& target, DisplayObject& object, const QTransform& toDevice,
-                           double opacity);
-    static void drawSubtree(const Target& target, DisplayObject& object, const QTransform& toDevice,
-                            double opacity);
+    static void catchUp(DisplayRoot& root);
+    static void catchUpUnder(DisplayObject& object, DisplayRoot& root);
+    static void refreshCache(const DisplayObject& object, const QTransform& linear,
+                             DisplayRoot* root);
+    // The entry `index` of the target's list, and what lies below it.
+    static void draw(const Target& target, int index);
+    static void drawCached(const Target& target, int index);
+    static void drawSubtree(const Target& target, int index);
     // The object's own drawing, in the target's region.
     static void paintOwn(const Target& target, const DisplayObject& object,
                          const QTransform& toDevice, double opacity);
     // The part of the image given, or all of it, then at least as large as `atLeast`.
-    static void redrawCache(DisplayObject& object, const QTransform& linear, const QRegion* part,
-                            const QRect& atLeast = {});
+    static void redrawCache(const DisplayObject& object, const QTransform& linear,
+                            DisplayRoot* root, const QRegion* part, const QRect& atLeast = {});
 };

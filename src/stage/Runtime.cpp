@@ -13,9 +13,14 @@ Runtime::Runtime(int stageWidth, int stageHeight)
       stage_(scheduler_, stageWidth, stageHeight),
       previous_(currentRuntime) {
     currentRuntime = this;
+    art_.images().serve(
+        scheduler_, [this] { return animator_.pendingCount() > 0; }, stage_);
 }
 
 Runtime::~Runtime() {
+    // The stage and the animator go next: nothing of theirs is to be dropped
+    // one object at a time, and the stage's own death must not reach itself.
+    closing_ = true;
     currentRuntime = previous_;
 }
 
@@ -32,6 +37,7 @@ Runtime* Runtime::currentOrNull() {
 }
 
 void Runtime::forget(const DisplayObject* object) {
+    if (closing_) return;
     animator_.killTweensOf(object);
     stage_.forget(object);
 }

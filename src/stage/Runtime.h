@@ -10,17 +10,17 @@
 #include "stage/Animator.h"
 #include "stage/Application.h"
 #include "stage/ArtCatalogue.h"
-#include "stage/RenderCounters.h"
+#include "stage/DisplayObjectWatch.h"
 #include "stage/Scheduler.h"
 #include "stage/Stage.h"
 
 class SoundOutput;
 class DisplayObject;
 
-class Runtime {
+class Runtime final : public DisplayObjectWatch {
 public:
     explicit Runtime(int stageWidth = 480, int stageHeight = 800);
-    ~Runtime();
+    ~Runtime() override;
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
@@ -32,22 +32,22 @@ public:
     Stage& stage() { return stage_; }
     Application& application() { return application_; }
     ArtCatalogue& art() { return art_; }
-    RenderCounters& renderCounters() { return renderCounters_; }
+    RenderCounters& renderCounters() { return stage_.renderCounters(); }
 
     // Not owned; null until the shell or a test sets one.
     SoundOutput* soundOutput() const { return soundOutput_; }
     void setSoundOutput(SoundOutput* output) { soundOutput_ = output; }
 
     // A display object is going away: drop every reference to it.
-    void forget(const DisplayObject* object);
+    void forget(const DisplayObject* object) override;
 
 private:
     ArtCatalogue art_;
-    RenderCounters renderCounters_;
     Scheduler scheduler_;
     Animator animator_;
     Application application_;
     Stage stage_;
     SoundOutput* soundOutput_ = nullptr;
     Runtime* previous_ = nullptr;
+    bool closing_ = false;
 };

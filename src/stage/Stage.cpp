@@ -7,66 +7,11 @@
 #include "stage/Scheduler.h"
 #include "stage/TextField.h"
 
-Stage::Stage(Scheduler& scheduler, int width, int height)
-    : scheduler_(scheduler), width_(width), height_(height) {
+Stage::Stage(Scheduler& scheduler, int width, int height) : DisplayRoot(scheduler, width, height) {
     setName(QStringLiteral("stage"));
-    setOnStage(true);
 }
 
-Stage::~Stage() {
-    for (DisplayObject* o : changedObjects_) o->changeNotedIn_ = nullptr;
-}
-
-void Stage::setQuality(Quality q) {
-    if (q == quality_) return;
-    quality_ = q;
-    requestRepaint();
-}
-
-void Stage::requestRepaint() {
-    wholeChanged_ = true;
-    askForPaint();
-}
-
-void Stage::askForPaint() {
-    if (needsRepaint_) return;
-    needsRepaint_ = true;
-    if (onRepaintNeeded) onRepaintNeeded();
-}
-
-quint64 Stage::noteChange(DisplayObject* object) {
-    changedObjects_.push_back(object);
-    askForPaint();
-    return countChange();
-}
-
-void Stage::dropChange(DisplayObject* object) {
-    // Where it drew until now is marked already; a dead object draws nothing after.
-    std::erase(changedObjects_, object);
-}
-
-QRegion Stage::takeChanges(const QTransform& stageToDevice, const QRect& device) {
-    // Marking may note nothing new: objects are off the list before they mark.
-    std::vector<DisplayObject*> objects;
-    objects.swap(changedObjects_);
-    for (DisplayObject* o : objects) {
-        o->changeNotedIn_ = nullptr;
-        o->markArea(o->notedAt_);
-    }
-    QRegion region;
-    if (wholeChanged_) {
-        region = device;
-    } else {
-        for (const QRectF& area : changed_)
-            region += stageToDevice.mapRect(area).toAlignedRect().adjusted(-1, -1, 1, 1);
-        region &= device;
-        // Many scattered pieces clip slower than the box around them.
-        if (region.rectCount() > 16) region = region.boundingRect();
-    }
-    changed_.clear();
-    wholeChanged_ = false;
-    return region;
-}
+Stage::~Stage() = default;
 
 DisplayObject* Stage::hitTest(QPointF at) {
     bool unused = false;
@@ -147,7 +92,7 @@ void Stage::pointerUp(QPointF at) {
         lastClickTarget_ = nullptr;
         return;
     }
-    const qint64 now = scheduler_.now();
+    const qint64 now = scheduler().now();
     if (lastClickTarget_ == target && now - lastClickAt_ <= kDoubleClickMs) {
         lastClickTarget_ = nullptr;
         PointerEvent dbl(PointerEvent::DOUBLE_CLICK, at);
@@ -254,6 +199,7 @@ void Stage::endDrag(DisplayObject* object) {
 }
 
 void Stage::forget(const DisplayObject* object) {
+    DisplayRoot::forget(object);
     if (focus_ == object) focus_ = nullptr;
     if (lift_.object == object) lift_ = {};
     if (pressTarget_ == object) pressTarget_ = nullptr;

@@ -1,34 +1,23 @@
 #pragma once
-// The top of the display tree: a fixed design surface (480 x 800 units by
-// default) that the shell stretches over its window, exact fit. The stage turns
+// The top of the display tree that the shell shows: a design surface (480 x 800
+// units by default) stretched over its window, exact fit, whose change
+// tracking (DisplayRoot) tells the shell what to repaint. The stage turns
 // pointer input at stage coordinates into press, release, click, move, double
-// click and pinch events on the object under the pointer; keeps the focused text
-// field and the dragged object; and tells the shell when something must repaint
-// and where: the area that changed since the last paint, in stage units, from
-// the old and new areas of every object that moved, faded, changed, came or went.
+// click and pinch events on the object under the pointer, and keeps the focused
+// text field and the dragged object.
 #include <QPointF>
-#include <QRegion>
-#include <QTransform>
-#include <functional>
-#include <vector>
 
-#include "stage/DisplayContainer.h"
+#include "stage/DisplayRoot.h"
 
-class Scheduler;
 class TextField;
 
-class Stage final : public DisplayContainer {
+class Stage final : public DisplayRoot {
 public:
-    enum class Quality { Low, High };
     enum class ScaleMode { ExactFit };
 
     explicit Stage(Scheduler& scheduler, int width = 480, int height = 800);
     ~Stage() override;
 
-    int stageWidth() const { return width_; }
-    int stageHeight() const { return height_; }
-    Quality quality() const { return quality_; }
-    void setQuality(Quality q);
     ScaleMode scaleMode() const { return scaleMode_; }
     void setScaleMode(ScaleMode m) { scaleMode_ = m; }
 
@@ -66,28 +55,11 @@ public:
     const QRectF& keyboardArea() const { return keyboardArea_; }
     static constexpr double kKeyboardMargin = 8.0;
 
-    void beginDrag(DisplayObject* object, const QRectF& bounds);
-    void endDrag(DisplayObject* object);
+    void beginDrag(DisplayObject* object, const QRectF& bounds) override;
+    void endDrag(DisplayObject* object) override;
     DisplayObject* dragged() const { return drag_.object; }
 
-    bool needsRepaint() const { return needsRepaint_; }
-    // Everything repaints at the next paint (a new quality, an object gone).
-    void requestRepaint();
-    void repainted() { needsRepaint_ = false; }
-    // Called once after the first change since the last paint.
-    std::function<void()> onRepaintNeeded;
-
-    // The device pixels to repaint for what changed since the last call, and the
-    // caches' new areas noted on the way: each changed area mapped through
-    // `stageToDevice`, rounded outward by a pixel for antialiased edges, within
-    // `device`. The tracking starts again from here.
-    QRegion takeChanges(const QTransform& stageToDevice, const QRect& device);
-    // Stage-unit areas waiting for the next takeChanges (tests).
-    const std::vector<QRectF>& changedAreas() const { return changed_; }
-    bool wholeChanged() const { return wholeChanged_; }
-
-    // Called when an object dies, so that no pointer to it is kept.
-    void forget(const DisplayObject* object);
+    void forget(const DisplayObject* object) override;
 
     static constexpr int kDoubleClickMs = 400;
     // How far (in stage units) a press travels before it is a drag, not a tap. Only
@@ -95,34 +67,11 @@ public:
     // not one.
     static constexpr double kTapSlop = 6.0;
 
-    // How many changes were noted so far: the renderer stamps a cache drawn
-    // whole with it.
-    quint64 changeCount() const { return changeCount_; }
-
 private:
-    friend class DisplayObject;
-    // Changes are counted: a cache drawn whole after an object's latest change
-    // needs nothing more from it (DisplayObject::markArea).
-    quint64 noteChange(DisplayObject* object);
-    quint64 countChange() { return ++changeCount_; }
-    void dropChange(DisplayObject* object);
-    void markChanged(const QRectF& area) { changed_.push_back(area); }
-    void askForPaint();
-
     DisplayObject* hitTestIn(DisplayObject* node, QPointF at, bool& hitSomething);
     void followKeyboard();
 
-    Scheduler& scheduler_;
-    int width_;
-    int height_;
-    Quality quality_ = Quality::High;
     ScaleMode scaleMode_ = ScaleMode::ExactFit;
-    bool needsRepaint_ = true;
-    bool wholeChanged_ = true;
-    std::vector<QRectF> changed_;
-    // Objects whose area after the change is marked at the next takeChanges.
-    std::vector<DisplayObject*> changedObjects_;
-    quint64 changeCount_ = 0;
     TextField* focus_ = nullptr;
     QRectF keyboardArea_;
     struct Lift {

@@ -197,14 +197,14 @@ TEST(FreshRuntime, StartsWithNoArtNoPicturesAndNoCounts) {
         art->setCacheAsBitmap(true);
         first.stage().addChild(art.get());
         render(first.stage(), QSize(480, 800));
-        ASSERT_EQ(Renderer::cacheRedrawCount(), 1);
+        ASSERT_EQ(Renderer::cacheRedrawCount(first.stage()), 1);
         ASSERT_GT(first.art().images().size(), 0);
         first.stage().removeChild(art.get());
     }
     Runtime second;
     EXPECT_EQ(ArtLibrary::directory(), QString());
     EXPECT_EQ(second.art().images().size(), 0);
-    EXPECT_EQ(Renderer::cacheRedrawCount(), 0);
+    EXPECT_EQ(Renderer::cacheRedrawCount(second.stage()), 0);
     EXPECT_EQ(ArtLibrary::create("Sample")->numChildren(), 0);  // nothing parsed carried over
 }
 

@@ -226,20 +226,25 @@ INSTANTIATE_TEST_SUITE_P(
                  QRect(160, 190, 40, 50), true},
         PartCase{"Scaled", [](PatchScene& s) { s.patch.setScaleX(1.5); }, Away::No,
                  QRect(170, 190, 60, 50), false},
-        PartCase{"ClippedToItsMask", [](PatchScene& s) { s.patch.setMask(&s.leftStrip); },
-                 Away::No, QRect(160, 190, 20, 50), false},
+        PartCase{"ClippedToItsMask", [](PatchScene& s) { s.patch.setMask(&s.leftStrip); }, Away::No,
+                 QRect(160, 190, 20, 50), false},
         PartCase{"ClippedToItsMaskInACachedScreen",
                  [](PatchScene& s) {
                      s.patch.setMask(&s.leftStrip);
                      s.screen.setCacheAsBitmap(true);
                  },
                  Away::No, QRect(160, 190, 20, 50), true},
-        PartCase{"UnderAHiddenCachedScreen", [](PatchScene& s) { s.screen.setCacheAsBitmap(true); },
-                 Away::Hidden, {}, true},
+        PartCase{"UnderAHiddenCachedScreen",
+                 [](PatchScene& s) { s.screen.setCacheAsBitmap(true); },
+                 Away::Hidden,
+                 {},
+                 true},
         // Off the stage nothing measures where the part will be shown: the
         // caches around it are redrawn whole.
         PartCase{"InACachedScreenOffTheStage",
-                 [](PatchScene& s) { s.screen.setCacheAsBitmap(true); }, Away::OffStage, {},
+                 [](PatchScene& s) { s.screen.setCacheAsBitmap(true); },
+                 Away::OffStage,
+                 {},
                  false}),
     [](const ::testing::TestParamInfo<PartCase>& testInfo) {
         return std::string(testInfo.param.name);
@@ -270,7 +275,7 @@ TEST_F(StageTest, APartialPaintGivesTheSamePixelsAsAWholeOne) {
     scene.dot.setPosition(150, 120);     // inside the cache
     scene.square.setPosition(320, 500);  // on the stage
     paintChanges(stage(), image);
-    EXPECT_EQ(Renderer::cacheRedrawCount(), 1);
+    EXPECT_EQ(Renderer::cacheRedrawCount(stage()), 1);
     EXPECT_EQ(cached.pixelColor(markInCache), QColor(Qt::magenta)) << "the cache was redrawn whole";
 
     scene.screen.setCacheAsBitmap(false);  // the truth, drawn without any cache
@@ -329,16 +334,16 @@ TEST_F(StageTest, ACacheDrawnWholeAfterAChangeIsLeftAloneButLaterChangesReachIt)
         bool offStageBeforePaint;
         bool changedAgain;
     };
-    for (const Case c : {Case{"Stays", false, false}, Case{"LeavesTheStage", true, false},
-                         Case{"StaysAndChangesAgain", false, true},
-                         Case{"LeavesAndChangesAgain", true, true}}) {
+    for (const Case c :
+         {Case{"Stays", false, false}, Case{"LeavesTheStage", true, false},
+          Case{"StaysAndChangesAgain", false, true}, Case{"LeavesAndChangesAgain", true, true}}) {
         SCOPED_TRACE(c.name);
         Scene scene(stage());  // its cache not drawn yet: preparing draws it whole
         QImage image(480, 800, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::white);
         scene.dot.setPosition(150, 120);
         Renderer::prepare(scene.screen, stage(), QSizeF(480, 800));
-        ASSERT_EQ(Renderer::cacheRedrawCount(), 1);
+        ASSERT_EQ(Renderer::cacheRedrawCount(stage()), 1);
         if (c.offStageBeforePaint) stage().removeChild(&scene.screen);
         if (c.changedAgain) scene.dot.setPosition(200, 300);
         paintChanges(stage(), image);
@@ -346,7 +351,7 @@ TEST_F(StageTest, ACacheDrawnWholeAfterAChangeIsLeftAloneButLaterChangesReachIt)
             stage().addChild(&scene.screen);
             paintChanges(stage(), image);
         }
-        EXPECT_EQ(Renderer::cacheRedrawCount(), c.changedAgain ? 1 : 0);
+        EXPECT_EQ(Renderer::cacheRedrawCount(stage()), c.changedAgain ? 1 : 0);
         const QPoint dot = c.changedAgain ? QPoint(205, 305) : QPoint(155, 125);
         EXPECT_EQ(image.pixelColor(dot), QColor(Qt::blue));
         EXPECT_EQ(image.pixelColor(25, 25), QColor(Qt::lightGray));

@@ -25,7 +25,8 @@ QColor tick(int frame) {
 }
 
 QColor mix(const QColor& a, const QColor& b, double t) {
-    return QColor::fromRgbF(a.redF() * (1 - t) + b.redF() * t, a.greenF() * (1 - t) + b.greenF() * t,
+    return QColor::fromRgbF(a.redF() * (1 - t) + b.redF() * t,
+                            a.greenF() * (1 - t) + b.greenF() * t,
                             a.blueF() * (1 - t) + b.blueF() * t);
 }
 
@@ -44,7 +45,11 @@ void fill(Shape& s, const QColor& c, const QRectF& r) {
 class Ticker : public Shape {
 public:
     bool animating = false;
-    bool changesEveryFrame() const override { return animating; }
+    Description describe() const override {
+        Description d;
+        d.changesEveryFrame = animating;
+        return d;
+    }
 };
 
 const QPointF kInTicker(150, 150), kOnScreen(400, 600);
@@ -84,16 +89,17 @@ protected:
         paintChanges();
     }
     void paintChanges() {
-        render(stage().takeChanges(Renderer::fitTransform(stage(), QSizeF(kDevice)), window.rect()));
+        render(
+            stage().takeChanges(Renderer::fitTransform(stage(), QSizeF(kDevice)), window.rect()));
     }
     QColor at(QPointF stagePoint) const {
         return window.pixelColor(stagePoint.toPoint());  // the device is the stage's size
     }
     void expectShows(const QColor& inTicker, const QColor& onScreen) {
-        EXPECT_TRUE(near(at(kInTicker), inTicker)) << at(kInTicker).name().toStdString() << ", not "
-                                                   << inTicker.name().toStdString();
-        EXPECT_TRUE(near(at(kOnScreen), onScreen)) << at(kOnScreen).name().toStdString()
-                                                   << ", not " << onScreen.name().toStdString();
+        EXPECT_TRUE(near(at(kInTicker), inTicker))
+            << at(kInTicker).name().toStdString() << ", not " << inTicker.name().toStdString();
+        EXPECT_TRUE(near(at(kOnScreen), onScreen))
+            << at(kOnScreen).name().toStdString() << ", not " << onScreen.name().toStdString();
     }
 };
 
@@ -103,22 +109,22 @@ TEST_F(LiveDrawingTest, ContentChangingEveryFrameIsDrawnLiveThenItsImageCatchesU
     ticker.animating = true;
     for (int n = 1; n <= 5; ++n) {
         frame(n);
-        EXPECT_EQ(Renderer::cacheRedrawCount(), 0) << "frame " << n;
+        EXPECT_EQ(Renderer::cacheRedrawCount(stage()), 0) << "frame " << n;
         expectShows(tick(n), kBlue);
     }
     ticker.animating = false;
     // Still live: the image is behind until the content has been quiet a while.
     frame(6);
-    EXPECT_EQ(Renderer::cacheRedrawCount(), 0);
+    EXPECT_EQ(Renderer::cacheRedrawCount(stage()), 0);
     expectShows(tick(6), kBlue);
     scheduler().advance(150);
-    EXPECT_EQ(Renderer::cacheRedrawCount(), 0);
+    EXPECT_EQ(Renderer::cacheRedrawCount(stage()), 0);
     scheduler().advance(100);
-    EXPECT_EQ(Renderer::cacheRedrawCount(), 1) << "caught up once the content was still";
+    EXPECT_EQ(Renderer::cacheRedrawCount(stage()), 1) << "caught up once the content was still";
     // The fade after it is a blend of the image, which shows the last colour.
     screen.setAlpha(0.5);
     paintChanges();
-    EXPECT_EQ(Renderer::cacheRedrawCount(), 0);
+    EXPECT_EQ(Renderer::cacheRedrawCount(stage()), 0);
     expectShows(mix(kRed, tick(6), 0.5), mix(kRed, kBlue, 0.5));
 }
 
@@ -127,11 +133,11 @@ TEST_F(LiveDrawingTest, AFadeBeforeTheCatchUpRedrawsWhatWasLeftBehind) {
     for (int n = 1; n <= 3; ++n) frame(n);
     screen.setAlpha(0.5);
     frame(4);
-    EXPECT_EQ(Renderer::cacheRedrawCount(), 1);
+    EXPECT_EQ(Renderer::cacheRedrawCount(stage()), 1);
     expectShows(mix(kRed, tick(4), 0.5), mix(kRed, kBlue, 0.5));
     // The catch-up that was due finds nothing left to do.
     scheduler().advance(1000);
-    EXPECT_EQ(Renderer::cacheRedrawCount(), 1);
+    EXPECT_EQ(Renderer::cacheRedrawCount(stage()), 1);
 }
 
 namespace {
@@ -147,13 +153,11 @@ void PrintTo(const Case& c, std::ostream* os) {
 
 // Where live drawing could look different from the image, or cannot help.
 const Case kKeptInTheImage[] = {
-    {"ContentChangingOnce", [](Stage&, DisplayContainer&, Ticker& t) { t.animating = false; },
-     1.0},
+    {"ContentChangingOnce", [](Stage&, DisplayContainer&, Ticker& t) { t.animating = false; }, 1.0},
     {"ScreenFading", [](Stage&, DisplayContainer& s, Ticker&) { s.setAlpha(0.5); }, 0.5},
     {"ScreenBetweenPixels", [](Stage&, DisplayContainer& s, Ticker&) { s.setX(0.5); }, 1.0},
     {"LowQuality",
-     [](Stage& stage, DisplayContainer&, Ticker&) { stage.setQuality(Stage::Quality::Low); },
-     1.0},
+     [](Stage& stage, DisplayContainer&, Ticker&) { stage.setQuality(Stage::Quality::Low); }, 1.0},
 };
 
 class LiveDrawingKept : public LiveDrawingTest, public ::testing::WithParamInterface<Case> {};
@@ -167,9 +171,10 @@ TEST_P(LiveDrawingKept, TheImageIsRedrawnAndShown) {
     render(window.rect());  // the change of placement or quality, at once
     for (int n = 1; n <= 3; ++n) {
         frame(n);
-        EXPECT_EQ(Renderer::cacheRedrawCount(), 1) << "frame " << n;
+        EXPECT_EQ(Renderer::cacheRedrawCount(stage()), 1) << "frame " << n;
     }
-    EXPECT_TRUE(near(at(kInTicker), mix(kRed, tick(3), c.alpha))) << at(kInTicker).name().toStdString();
+    EXPECT_TRUE(near(at(kInTicker), mix(kRed, tick(3), c.alpha)))
+        << at(kInTicker).name().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LiveDrawingKept, ::testing::ValuesIn(kKeptInTheImage),

@@ -39,7 +39,11 @@ struct Panel : Shape {
         drawRect(0, 0, 200, 300);
         endFill();
     }
-    QRectF opaqueArea() const override { return claimsOpaque ? contentBounds() : QRectF(); }
+    Description describe() const override {
+        Description d;
+        if (claimsOpaque) d.opaqueArea = contentBounds();
+        return d;
+    }
     bool claimsOpaque = true;
 };
 

@@ -70,17 +70,17 @@ TEST_F(StageTest, CachedObjectIsRedrawnOnlyWhenItsContentChanges) {
     stage().addChild(&screen);
 
     render(stage(), QSize(480, 800));
-    EXPECT_EQ(Renderer::cacheRedrawCount(), 1);
+    EXPECT_EQ(Renderer::cacheRedrawCount(stage()), 1);
     screen.setX(200);      // a slide
     screen.setAlpha(0.5);  // and a fade
     QImage moved = render(stage(), QSize(480, 800));
-    EXPECT_EQ(Renderer::cacheRedrawCount(), 0);
+    EXPECT_EQ(Renderer::cacheRedrawCount(stage()), 0);
     EXPECT_EQ(moved.pixelColor(250, 50).blue(), 255);
     content.setX(10);  // a change inside redraws it
     render(stage(), QSize(480, 800));
-    EXPECT_EQ(Renderer::cacheRedrawCount(), 1);
+    EXPECT_EQ(Renderer::cacheRedrawCount(stage()), 1);
     render(stage(), QSize(960, 1600));  // a new device scale too
-    EXPECT_EQ(Renderer::cacheRedrawCount(), 1);
+    EXPECT_EQ(Renderer::cacheRedrawCount(stage()), 1);
 }
 
 TEST_F(StageTest, RepaintIsRequestedOnlyWhenSomethingChanged) {
@@ -106,7 +106,7 @@ TEST_F(StageTest, ACachedScreenComingBackIsNotRedrawn) {
     stage().addChild(&screen);
     EXPECT_TRUE(stage().needsRepaint());
     const QImage back = render(stage(), QSize(480, 800));
-    EXPECT_EQ(Renderer::cacheRedrawCount(), 0);
+    EXPECT_EQ(Renderer::cacheRedrawCount(stage()), 0);
     EXPECT_EQ(back.pixelColor(50, 50), QColor(Qt::blue));
 }
 
@@ -116,10 +116,10 @@ TEST_F(StageTest, PreparingAnObjectOffStageBuildsTheCacheItWillBeShownWith) {
     screen.addChild(&content);
     screen.setCacheAsBitmap(true);
     Renderer::prepare(screen, stage(), QSizeF(480, 800));
-    EXPECT_EQ(Renderer::cacheRedrawCount(), 1);
+    EXPECT_EQ(Renderer::cacheRedrawCount(stage()), 1);
     stage().addChild(&screen);
     const QImage shown = render(stage(), QSize(480, 800));
-    EXPECT_EQ(Renderer::cacheRedrawCount(), 0);
+    EXPECT_EQ(Renderer::cacheRedrawCount(stage()), 0);
     EXPECT_EQ(shown.pixelColor(50, 50), QColor(Qt::blue));
 }
 
@@ -174,11 +174,10 @@ TEST_P(MaskShapeTest, EveryStripeShowsTheContentExactlyInsideTheMask) {
         for (int x = 0; x < device.width(); x += step) {
             const QPointF centre(x + 0.5, y + 0.5);
             const bool inside = outline.contains(centre);
-            const bool nearEdge =
-                inside != outline.contains(centre + QPointF(1.5, 0)) ||
-                inside != outline.contains(centre - QPointF(1.5, 0)) ||
-                inside != outline.contains(centre + QPointF(0, 1.5)) ||
-                inside != outline.contains(centre - QPointF(0, 1.5));
+            const bool nearEdge = inside != outline.contains(centre + QPointF(1.5, 0)) ||
+                                  inside != outline.contains(centre - QPointF(1.5, 0)) ||
+                                  inside != outline.contains(centre + QPointF(0, 1.5)) ||
+                                  inside != outline.contains(centre - QPointF(0, 1.5));
             if (nearEdge) continue;
             const bool green = img.pixelColor(x, y) == QColor(Qt::green);
             if (green != inside) ++wrong;
@@ -186,12 +185,12 @@ TEST_P(MaskShapeTest, EveryStripeShowsTheContentExactlyInsideTheMask) {
     EXPECT_EQ(wrong, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Masks, MaskShapeTest,
-    ::testing::Combine(::testing::ValuesIn(kMaskCases),
-                       ::testing::Values(QSize(480, 800), QSize(1080, 1920), QSize(333, 517))),
-    [](const auto& testInfo) {
-        const QSize d = std::get<1>(testInfo.param);
-        return std::string(std::get<0>(testInfo.param).name) + "At" + std::to_string(d.width()) +
-               "x" + std::to_string(d.height());
-    });
+INSTANTIATE_TEST_SUITE_P(Masks, MaskShapeTest,
+                         ::testing::Combine(::testing::ValuesIn(kMaskCases),
+                                            ::testing::Values(QSize(480, 800), QSize(1080, 1920),
+                                                              QSize(333, 517))),
+                         [](const auto& testInfo) {
+                             const QSize d = std::get<1>(testInfo.param);
+                             return std::string(std::get<0>(testInfo.param).name) + "At" +
+                                    std::to_string(d.width()) + "x" + std::to_string(d.height());
+                         });

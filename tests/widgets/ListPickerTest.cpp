@@ -513,7 +513,7 @@ TEST_F(ListPickerTest, OpenedAgainWithTheSameTextsDrawsFromTheImageItKept) {
 
     picker.show(rows(5));
     const QImage again = renderStage(stage());
-    EXPECT_EQ(Renderer::cacheRedrawCount(), 0);
+    EXPECT_EQ(Renderer::cacheRedrawCount(stage()), 0);
     picker.dialog()->setCacheAsBitmap(false);
     EXPECT_TRUE(renderStage(stage()) == again);
 }
@@ -533,7 +533,7 @@ TEST_F(ListPickerTest, PreparedWithRowsItsFirstOpeningDrawsFromThePreparedImage)
     picker.show(rows(9));
     EXPECT_TRUE(isOpen());
     const QImage first = renderStage(stage());
-    EXPECT_EQ(Renderer::cacheRedrawCount(), 0);
+    EXPECT_EQ(Renderer::cacheRedrawCount(stage()), 0);
     picker.dialog()->setCacheAsBitmap(false);
     EXPECT_TRUE(renderStage(stage()) == first);
     tap(onRow(1));

@@ -47,7 +47,9 @@ MapManagerForCheckDialog::MapManagerForCheckDialog(Check& owner, double x, doubl
     if (services.makeTileSource) tileSource_ = services.makeTileSource();
     // Without a source the view never becomes ready, like a map service that
     // never answers; the trip still runs, without a map or positions.
-    map_ = std::make_unique<MapView>(tileSource_.get());
+    map_ = std::make_unique<MapView>(
+        tileSource_.get(),
+        MapView::Services{Runtime::current().scheduler(), Runtime::current().animator()});
     // The service's address and key travel with the tile source the services
     // made; the view only keeps the sensor flag.
     map_->setSensor(true);

@@ -28,7 +28,9 @@ std::unique_ptr<TileSource> makeTileSource(const AppServices& services) {
 MapManagerForHomeDialog::MapManagerForHomeDialog(Home& home, double x, double y, double width,
                                                  double height)
     : tileSource_(makeTileSource(home.services())),
-      _map(std::make_unique<MapView>(tileSource_.get())),
+      _map(std::make_unique<MapView>(
+          tileSource_.get(),
+          MapView::Services{Runtime::current().scheduler(), Runtime::current().animator()})),
       main(home) {
     _map->setSiteAddress(home.services().mapSiteAddress);
     _map->setKey(home.services().mapKey);

@@ -6,6 +6,7 @@
 #include "app/Torvel.h"
 #include "app/ui/dialogs/Bookmarks.h"
 #include "app/ui/dialogs/Check.h"
+#include "app/ui/dialogs/Confirm.h"
 #include "app/ui/dialogs/Credits.h"
 #include "app/ui/dialogs/FooterMenu.h"
 #include "app/ui/dialogs/Home.h"
@@ -269,4 +270,14 @@ void DialogManager::hideMenu() {
 
 void DialogManager::closeProgram() {
     Runtime::current().application().exit();
+}
+
+std::vector<DisplayObject*> DialogManager::screensToWarm() const {
+    return {&bookmarks().confirmDialog(),
+            &check().confirmDialog(),
+            &home(),
+            &options(),
+            &bookmarks(),
+            &credits(),
+            &check()};
 }

@@ -13,6 +13,7 @@
 #include "stage/Animator.h"
 #include "stage/EventDispatcher.h"
 
+class DisplayObject;
 class Torvel;
 class Dialog;
 class Splash;
@@ -59,6 +60,10 @@ public:
     Bookmarks& bookmarks() const { return *bookmarks_mc; }
     Credits& credits() const { return *credits_mc; }
     FooterMenu& menu() const { return *menu_mc; }
+    // The screens not shown at start, in the order their caches are best
+    // drawn ahead while idle (last first), so that each first appearance is a
+    // blit: the confirmations, then the screens the footer menu leads to.
+    std::vector<DisplayObject*> screensToWarm() const;
     // None until the first switch; from then on the screen last switched to.
     Dialog* currentDialog() const { return currentDialog_mc; }
 

@@ -2,8 +2,7 @@
 // Paints at half the device's resolution and doubles the result into the
 // device: a gliding map's tiles, which a phone's screen shows at two device
 // pixels or more a tile pixel already, so that nearest-pixel scaling at full
-// size (some seven plain copies' worth a pixel) drops to a quarter of that
-// and an exact doubling, about one copy's worth. The doubled picture goes
+// size drops to a quarter of the pixels and an exact doubling. The doubled picture goes
 // through the painter, which keeps its clip, whatever shape it has.
 #include <QImage>
 #include <QPoint>

@@ -3,9 +3,9 @@
 #include <QPainter>
 #include <cmath>
 
+#include "core/DebugLog.h"
 #include "map/view/MapView.h"
 #include "map/view/MarkerEvent.h"
-#include "core/DebugLog.h"
 #include "stage/InputEvents.h"
 #include "stage/Stage.h"
 
@@ -80,7 +80,7 @@ void MapMarker::place(const MapView& view) {
 
 void MapMarker::beginDrag() {
     MapView* v = view();
-    Stage* s = stage();
+    DisplayRoot* s = stage();
     if (!v || !s || dragging_) return;
     dragging_ = true;
     dragFrom_ = QPointF(x(), y());

@@ -62,6 +62,6 @@ private:
     QRectF iconBox_;  // where the icon lies, tip at (0, 0)
     bool dragging_ = false;
     QPointF dragFrom_;
-    Stage* dragStage_ = nullptr;
+    DisplayRoot* dragStage_ = nullptr;
     ListenerId releaseListener_ = 0;
 };

@@ -82,7 +82,7 @@ bool MapTileLayer::isShown(const TileKey& key, const MapCamera& camera) const {
     return false;
 }
 
-bool MapTileLayer::paint(QPainter& painter, const MapCamera& camera, bool gliding,
+bool MapTileLayer::paint(QPainter& painter, const MapCamera& camera, bool gliding, quint64 pass,
                          const std::function<void(QPainter&)>& over) const {
     const QRectF box(QPointF(0, 0), camera.size);
     if (box.isEmpty()) return false;
@@ -110,7 +110,8 @@ bool MapTileLayer::paint(QPainter& painter, const MapCamera& camera, bool glidin
     // Landed, with no smooth copy of any tile it shows yet, or on the frame a
     // glide ends on with copies of fewer than half of them: drawn as the
     // glide drew it, and every tile remembered for its copy, or for its
-    // repaint from it. Drawn rough at full size it was the slowest frame of a glide.
+    // repaint from it: drawn rough at full size, this one frame would cost more
+    // than any frame of the glide before it.
     bool landing = false;
     if (halvable && !gliding) {
         if (!landsRough_) landsRough_ = glidedLastFrame_ && mostlyWithoutCopies(camera, device);
@@ -122,7 +123,7 @@ bool MapTileLayer::paint(QPainter& painter, const MapCamera& camera, bool glidin
     }
     QRect area = whole;
     if (painter.hasClipping()) area &= device.mapRect(painter.clipBoundingRect()).toAlignedRect();
-    halved_.paint(painter, area, whole, Renderer::pass(), [&](QPainter& half) {
+    halved_.paint(painter, area, whole, pass, [&](QPainter& half) {
         drawTiles(half, camera, true);
         if (!over) return;
         // Art over a gliding map is scaled from its last picture, not rasterised.
@@ -182,9 +183,9 @@ int MapTileLayer::drawTiles(QPainter& painter, const MapCamera& camera, bool gli
         painter.fillRect(box, kBackground);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    // While the zoom moves, nearest-pixel scaling: a bilinear frame cost two to
-    // three times as much, and nobody reads a map in the 0.3 s it glides. Once
-    // it holds still the tiles come from smooth copies.
+    // While the zoom moves, nearest-pixel scaling: bilinear scaling costs a
+    // glide frame several times as much, and nobody reads a map in the 0.3 s
+    // it glides. Once it holds still the tiles come from smooth copies.
     if (gliding) painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     if (snap) painter.setWorldTransform(QTransform());
     const auto place = [&](double left, double top, double right, double bottom) {

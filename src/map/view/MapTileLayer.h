@@ -57,7 +57,8 @@ public:
     // A paint makes no smooth copy: a tile still without one is drawn as
     // during a glide and remembered as rough, until a paint draws it from
     // its copy or the camera moves.
-    bool paint(QPainter& painter, const MapCamera& camera, bool gliding,
+    // `pass`: the renderer's (Renderer::pass), in whose stripes nothing moves.
+    bool paint(QPainter& painter, const MapCamera& camera, bool gliding, quint64 pass = 0,
                const std::function<void(QPainter&)>& over = {}) const;
     // Whether a rough tile still waits for its copy.
     bool copiesPending() const;

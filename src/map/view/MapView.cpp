@@ -8,20 +8,14 @@
 #include "map/geometry/WebMercator.h"
 #include "map/tiles/TileSource.h"
 #include "map/view/MapOverlay.h"
+#include "stage/DisplayRoot.h"
 #include "stage/InputEvents.h"
 #include "stage/Renderer.h"
-#include "stage/Runtime.h"
 
 const QString MapView::READY = QStringLiteral("mapReady");
 
-namespace {
-qint64 now() {
-    Runtime* rt = Runtime::currentOrNull();
-    return rt ? rt->scheduler().now() : 0;
-}
-}  // namespace
-
-MapView::MapView(TileSource* source) : tiles_(source, now) {
+MapView::MapView(TileSource* source, Services services)
+    : services_(services), tiles_(source, [&clock = services.scheduler] { return clock.now(); }) {
     setName(QStringLiteral("map"));
     addChild(&clip_);
     addChild(&overlays_);
@@ -29,8 +23,12 @@ MapView::MapView(TileSource* source) : tiles_(source, now) {
     tiles_.onAnswer = [this](const TileKey& key, bool arrived) { onTileAnswer(key, arrived); };
     addEventListener(Event::ADDED_TO_STAGE, [this](Event&) {
         if (!started_) start();
+        watchPaints();
     });
-    addEventListener(Event::REMOVED_FROM_STAGE, [this](Event&) { endPress(); });
+    addEventListener(Event::REMOVED_FROM_STAGE, [this](Event&) {
+        endPress();
+        stopWatchingPaints();
+    });
     addEventListener(PointerEvent::MOUSE_DOWN, [this](Event& e) { onPress(e); });
     // Registered before anyone else can listen, so the release of a pan is no
     // tap on the map for anyone.
@@ -42,6 +40,7 @@ MapView::MapView(TileSource* source) : tiles_(source, now) {
 
 MapView::~MapView() {
     endPress();
+    stopWatchingPaints();
     stopZoomAnimation();
     cancelTileWork();
 }
@@ -146,8 +145,7 @@ bool MapView::setZoom(double level, bool animated) {
     if (!ready_) return refuse("setZoom");
     if (!acceptFinite("zoom", level)) return false;
     level = std::clamp(level, kMinZoom, kMaxZoom);
-    Runtime* rt = Runtime::currentOrNull();
-    if (animated && continuousZoom_ && rt && level != camera_.zoom) {
+    if (animated && continuousZoom_ && level != camera_.zoom) {
         if (level == targetZoom_ && zoomTween_) return true;  // already on its way there
         targetZoom_ = level;
         TweenOptions options;
@@ -157,7 +155,7 @@ bool MapView::setZoom(double level, bool animated) {
             zoomTween_ = 0;
             applyZoom(level);
         };
-        zoomTween_ = rt->animator().animateValue(
+        zoomTween_ = services_.animator.animateValue(
             &camera_, 0, [this] { return camera_.zoom; }, [this](double z) { applyZoom(z); }, level,
             kZoomSeconds, std::move(options));
         requestVisibleTiles();
@@ -181,7 +179,7 @@ void MapView::applyZoom(double zoom) {
 
 void MapView::stopZoomAnimation() {
     if (!zoomTween_) return;
-    if (Runtime* rt = Runtime::currentOrNull()) rt->animator().kill(zoomTween_);
+    services_.animator.kill(zoomTween_);
     zoomTween_ = 0;
 }
 
@@ -234,7 +232,7 @@ bool MapView::hasOverlay(const MapOverlay* overlay) const {
 
 void MapView::onPress(Event& e) {
     auto* pointer = dynamic_cast<PointerEvent*>(&e);
-    Stage* s = stage();
+    DisplayRoot* s = stage();
     endPress();
     if (!ready_ || !pointer || !s) return;
     press_.active = true;
@@ -270,6 +268,15 @@ void MapView::endPress() {
 
 // ---- drawing
 
+DisplayObject::Description MapView::describe() const {
+    Description d;
+    d.drewItsChildren = childrenDrawn_;
+    d.mayDrawItsChildren = true;
+    d.changesEveryFrame = zoomTween_ != 0 || press_.panning || tiles_.copiesPending();
+    d.opaqueArea = contentBounds();
+    return d;
+}
+
 void MapView::paintContent(QPainter& painter) const {
     childrenDrawn_ = false;
     if (contentBounds().isEmpty()) return;
@@ -278,56 +285,65 @@ void MapView::paintContent(QPainter& painter) const {
         return;
     }
     const bool gliding = zoomTween_ != 0;
-    auto* self = const_cast<MapView*>(this);
+    paintedSinceStagePaint_ = true;
     // A glide drawn at half resolution takes the overlays into its picture:
     // they would otherwise be scaled at full size every frame over it.
-    childrenDrawn_ = tiles_.paint(painter, camera_, gliding,
-                                  [self](QPainter& half) { Renderer::drawChildren(half, *self); });
+    childrenDrawn_ = tiles_.paint(painter, camera_, gliding, Renderer::pass(*this),
+                                  [this](QPainter& half) { Renderer::drawChildren(half, *this); });
     // Otherwise the overlays are drawn next, with this painter state (the
     // renderer restores it after the view): while gliding, their art changes
     // size every frame and is scaled from its last picture, not rasterised anew.
     if (gliding) painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    scheduleNextCopy();
+}
+
+void MapView::watchPaints() {
+    stopWatchingPaints();
+    paintedOn_ = stage();
+    if (paintedOn_)
+        paintedListener_ = paintedOn_->addEventListener(Event::PAINTED, [this](Event&) {
+            if (!paintedSinceStagePaint_) return;
+            paintedSinceStagePaint_ = false;
+            scheduleNextCopy();
+        });
+}
+
+void MapView::stopWatchingPaints() {
+    if (paintedOn_ && isOnStage()) paintedOn_->removeEventListener(paintedListener_);
+    paintedOn_ = nullptr;
+    paintedListener_ = 0;
 }
 
 namespace {
 constexpr qint64 kReserveAfterRestMs = 1000;
 }  // namespace
 
-void MapView::scheduleNextCopy() const {
-    Runtime* rt = Runtime::currentOrNull();
-    if (nextCopy_ || !rt) return;
+void MapView::scheduleNextCopy() {
+    if (nextCopy_) return;
     if (!tiles_.copiesPending()) {
         scheduleReserve();
         return;
     }
-    auto* self = const_cast<MapView*>(this);
     // One copy a turn and only its tile repainted: the whole map again for
     // each copy cost more than the copy, and made the frames after a glide
     // the slowest of it. The paint of that tile asks for the next.
-    nextCopy_ = rt->scheduler().schedule(0, [self] {
-        self->nextCopy_ = 0;
-        for (const QRectF& area : self->tiles_.makeNextCopy(self->camera_))
-            self->invalidateContentArea(area);
+    nextCopy_ = services_.scheduler.schedule(0, [this] {
+        nextCopy_ = 0;
+        for (const QRectF& area : tiles_.makeNextCopy(camera_)) invalidateContentArea(area);
     });
 }
 
-void MapView::cancelTileWork() const {
-    Runtime* rt = Runtime::currentOrNull();
+void MapView::cancelTileWork() {
     for (Scheduler::TaskId* task : {&nextCopy_, &reserve_}) {
-        if (*task && rt) rt->scheduler().cancel(*task);
+        if (*task) services_.scheduler.cancel(*task);
         *task = 0;
     }
 }
 
-void MapView::scheduleReserve() const {
-    Runtime* rt = Runtime::currentOrNull();
-    if (reserve_ || !rt || !tiles_.wantsReserve()) return;
-    auto* self = const_cast<MapView*>(this);
+void MapView::scheduleReserve() {
+    if (reserve_ || !tiles_.wantsReserve()) return;
     // Well after the last copy, so as to meet no animation.
-    reserve_ = rt->scheduler().schedule(kReserveAfterRestMs, [self] {
-        self->reserve_ = 0;
-        if (!self->tiles_.copiesPending() && !self->zoomTween_ && !self->press_.panning)
-            self->tiles_.reserveForNextGlide();
+    reserve_ = services_.scheduler.schedule(kReserveAfterRestMs, [this] {
+        reserve_ = 0;
+        if (!tiles_.copiesPending() && !zoomTween_ && !press_.panning) tiles_.reserveForNextGlide();
     });
 }

@@ -41,7 +41,12 @@ public:
     static constexpr int kDefaultTileLimit = MapTileLayer::kDefaultTileLimit;
     static constexpr qint64 kRetryFailedMs = MapTileLayer::kRetryFailedMs;
 
-    explicit MapView(TileSource* source);
+    // The clock the view's tile work runs on, and the animator of its zoom glides.
+    struct Services {
+        Scheduler& scheduler;
+        Animator& animator;
+    };
+    MapView(TileSource* source, Services services);
     ~MapView() override;
 
     // Settings of an online map service, kept for the source that needs them.
@@ -99,14 +104,9 @@ public:
     QRectF localBounds() const override { return contentBounds(); }
     QRectF contentBounds() const override { return {QPointF(0, 0), camera_.size}; }
     void paintContent(QPainter& painter) const override;
-    bool drewItsChildren() const override { return childrenDrawn_; }
-    bool mayDrawItsChildren() const override { return true; }
-    // Gliding, panning, or sharpening its tiles one a turn after a glide.
-    bool changesEveryFrame() const override {
-        return zoomTween_ != 0 || press_.panning || tiles_.copiesPending();
-    }
-    // Tiles, stand-ins or the background: every pixel of the view, always.
-    QRectF opaqueArea() const override { return contentBounds(); }
+    // Changing every frame while gliding, panning, or sharpening its tiles one
+    // a turn after a glide; opaque all over (tiles, stand-ins or the background).
+    Description describe() const override;
     bool hitTestContent(QPointF local) const override { return contentBounds().contains(local); }
 
 private:
@@ -119,10 +119,13 @@ private:
     void cameraChanged();
     void applyZoom(double zoom);
     void stopZoomAnimation();
-    void scheduleNextCopy() const;
+    // After a paint of the stage: the tile work that paint left for later.
+    void scheduleNextCopy();
     // Cancels the next copy and the reserve for the next glide, if due.
-    void cancelTileWork() const;
-    void scheduleReserve() const;
+    void cancelTileWork();
+    void scheduleReserve();
+    void watchPaints();
+    void stopWatchingPaints();
 
     void onPress(Event& e);
     void onStageMove(Event& e);
@@ -140,11 +143,18 @@ private:
     Animator::TweenId zoomTween_ = 0;
     // The next smooth tile copy, made on the scheduler's next turn after a
     // paint that left tiles rough; it repaints that tile's area alone.
-    mutable Scheduler::TaskId nextCopy_ = 0;
+    Services services_;
+    Scheduler::TaskId nextCopy_ = 0;
     // Memory for the next glide (MapTileLayer::reserveForNextGlide), made
     // once the map has rested a while.
-    mutable Scheduler::TaskId reserve_ = 0;
-    mutable bool childrenDrawn_ = false;  // by the last paint, into a halved glide
+    Scheduler::TaskId reserve_ = 0;
+    // The stage whose paints are followed by the tile work they leave.
+    DisplayRoot* paintedOn_ = nullptr;
+    ListenerId paintedListener_ = 0;
+    // What the last paint did: drew the children into a halved glide; drew at
+    // all since the stage's last paint (only then may it have left tiles rough).
+    mutable bool childrenDrawn_ = false;
+    mutable bool paintedSinceStagePaint_ = false;
 
     MapTileLayer tiles_;
     Shape clip_;
@@ -155,7 +165,7 @@ private:
         bool panning = false;
         QPointF from;  // view-local
         QPointF centre;
-        Stage* stage = nullptr;
+        DisplayRoot* stage = nullptr;
         ListenerId move = 0, release = 0;
     } press_;
 };

@@ -6,8 +6,7 @@
 // copies take more than a bound in bytes (those of the current frame always
 // stay); a new device size drops them all. A dropped copy's pixels are kept
 // for the next copy, a few at most: the first touch of a new image's memory
-// costs a page fault per 4 KiB, which at a phone's tile size took as long as
-// the copy itself. Owned by the view.
+// costs a page fault per 4 KiB, as much again as the copy. Owned by the view.
 #include <QHash>
 #include <QImage>
 #include <QSize>

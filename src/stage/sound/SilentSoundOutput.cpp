@@ -35,7 +35,9 @@ const SilentSoundOutput::Play* SilentSoundOutput::find(int channel) const {
 }
 
 SilentSoundOutput::Play* SilentSoundOutput::findMutable(int channel) {
-    return const_cast<Play*>(std::as_const(*this).find(channel));
+    auto it = std::find_if(plays_.begin(), plays_.end(),
+                           [channel](const Play& p) { return p.channel == channel; });
+    return it == plays_.end() ? nullptr : &*it;
 }
 
 int SilentSoundOutput::playingCount() const {

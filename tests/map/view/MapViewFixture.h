@@ -34,5 +34,5 @@ protected:
 
     Runtime runtime;
     ScriptedTileSource source;
-    MapView map{&source};
+    MapView map{&source, {runtime.scheduler(), runtime.animator()}};
 };

@@ -259,7 +259,7 @@ TEST_F(MapViewRenderTest, AGlidingFrameBlendsATranslucentOverlayOnceOverAnOpaque
     scheduler().advance(16);
     ASSERT_NE(map.displayZoom(), 12.0);
     const QImage image = renderAt(device);
-    EXPECT_EQ(Renderer::cacheRedrawCount(), 0)
+    EXPECT_EQ(Renderer::cacheRedrawCount(stage()), 0)
         << "a marker's image is scaled while the map glides, not drawn anew at each size";
     const double sx = device.width() / 480.0, sy = device.height() / 800.0;
     // Beside the black dot, over a tile: half white, half the tile.
@@ -415,7 +415,7 @@ TEST_F(MapViewRenderTest, AGlideBackToALevelSeenBeforeEndsWithEveryTileSharpAndR
         settle(120);
         EXPECT_FALSE(stage().needsRepaint()) << "the view keeps asking for frames";
         // Tiles still counted rough would keep the screen drawn live.
-        EXPECT_FALSE(map.changesEveryFrame()) << "a tile left waiting for its repaint";
+        EXPECT_FALSE(map.describe().changesEveryFrame) << "a tile left waiting for its repaint";
         const QImage whole = renderAt(device);
         int worst = 0;
         for (int y = 0; y < device.height(); y += 3)
