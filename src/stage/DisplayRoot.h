@@ -55,6 +55,9 @@ public:
     // Dragging, for DisplayObject::startDrag; the root itself has no pointer.
     virtual void beginDrag(DisplayObject* /*object*/, const QRectF& /*bounds*/) {}
     virtual void endDrag(DisplayObject* /*object*/) {}
+    // A text field's text, caret or preedit changed: whoever speaks to an
+    // input method for the tree (the Stage) tells it.
+    virtual void focusedFieldChanged() {}
 
 private:
     friend class DisplayObject;

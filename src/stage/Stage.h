@@ -45,7 +45,7 @@ public:
     // Called whenever the focus moves, or the focused field's text, caret or
     // preedit change: the shell tells the platform's input method.
     std::function<void(bool focusMoved)> onTextInputChanged;
-    void focusedFieldChanged();
+    void focusedFieldChanged() override;
 
     // The area an on-screen keyboard covers, in stage units (empty: none).
     // A focused field it would cover is lifted above it, with the whole

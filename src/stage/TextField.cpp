@@ -5,7 +5,7 @@
 #include <QTextLayout>
 #include <algorithm>
 
-#include "stage/Stage.h"
+#include "stage/DisplayRoot.h"
 
 const QString TextField::CHANGE = QStringLiteral("change");
 const QString TextField::ENTER = QStringLiteral("enter");
@@ -271,7 +271,7 @@ void TextField::setCaret(int index) {
 
 void TextField::inputChanged() {
     if (!focused_) return;
-    if (Stage* s = stage()) s->focusedFieldChanged();
+    if (DisplayRoot* root = stage()) root->focusedFieldChanged();
 }
 
 int TextField::codePointBefore(int index) const {
