@@ -36,8 +36,8 @@ public:
 
     // Draws `picture` into `bounds` (local units) with `painter`: from a cached
     // image when the painter only scales and moves, directly otherwise. A
-    // painter without smooth image transforms (low quality, or art on a map
-    // that is gliding, which changes size every frame) takes the picture
+    // painter without smooth image transforms (low quality, or art the
+    // renderer draws animating, RenderEntry::animating) takes the picture
     // rasterised last, at whatever size, scaled, instead of rasterising anew.
     // So does a large picture at a new size drawn for `drawer` (the ring on a
     // map that has just zoomed): it is rasterised once nothing animates, and

@@ -18,22 +18,29 @@ bool mayShowInside(const DisplayObject& object) {
 
 RenderList::RenderList(const DisplayObject& top, const QTransform& toDevice, double opacity,
                        RenderFrame& frame) {
-    entries_.push_back({&top, toDevice, opacity, deviceBox(top, toDevice, frame), 0, {}});
-    if (const auto* c = dynamic_cast<const DisplayContainer*>(&top))
-        for (const DisplayObject* child : c->children()) add(*child, toDevice, opacity, frame);
+    entries_.push_back({&top, toDevice, opacity, deviceBox(top, toDevice, frame), 0, {}, false});
+    if (const auto* c = dynamic_cast<const DisplayContainer*>(&top)) {
+        const bool animating = top.describe().animatesItsChildren;
+        for (const DisplayObject* child : c->children())
+            add(*child, toDevice, opacity, animating, frame);
+    }
     entries_.front().end = size();
 }
 
 void RenderList::add(const DisplayObject& object, const QTransform& parentToDevice, double opacity,
-                     RenderFrame& frame) {
+                     bool animating, RenderFrame& frame) {
     if (!object.visible() || object.isMask()) return;
     const double a = opacity * object.alpha();
     if (a <= 0.0) return;
     const QTransform toDevice = object.transform() * parentToDevice;
     const size_t at = entries_.size();
-    entries_.push_back({&object, toDevice, a, deviceBox(object, toDevice, frame), 0, {}});
-    if (const auto* c = dynamic_cast<const DisplayContainer*>(&object); c && mayShowInside(object))
-        for (const DisplayObject* child : c->children()) add(*child, toDevice, a, frame);
+    entries_.push_back(
+        {&object, toDevice, a, deviceBox(object, toDevice, frame), 0, {}, animating});
+    if (const auto* c = dynamic_cast<const DisplayContainer*>(&object);
+        c && mayShowInside(object)) {
+        const bool below = animating || object.describe().animatesItsChildren;
+        for (const DisplayObject* child : c->children()) add(*child, toDevice, a, below, frame);
+    }
     entries_[at].end = size();
 }
 

@@ -19,6 +19,9 @@ struct RenderEntry {
     QRect box;       // DeviceBox
     int end;         // the index past its subtree; its children start at the next
     QRect cover;     // the device pixels it paints opaque, once found (findCovers)
+    // Below an ancestor that animates its children within the walk: drawn at a
+    // new size every frame, so scaled from its last picture, not drawn anew.
+    bool animating;
 };
 
 class RenderList {
@@ -41,7 +44,7 @@ public:
 
 private:
     void add(const DisplayObject& object, const QTransform& toDevice, double opacity,
-             RenderFrame& frame);
+             bool animating, RenderFrame& frame);
 
     std::vector<RenderEntry> entries_;
 };

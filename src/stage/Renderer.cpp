@@ -169,6 +169,10 @@ void Renderer::refreshCaches(const RenderList& list, const QRegion& region, bool
             continue;
         }
         if (object.cacheAsBitmap()) {
+            if (scalesItsImage(e, highQuality)) {
+                i = e.end;
+                continue;
+            }
             if (!drawsLive(object, e.toDevice, e.opacity, highQuality)) {
                 refreshCache(object, linearPart(e.toDevice), &root);
                 i = e.end;
@@ -180,6 +184,14 @@ void Renderer::refreshCaches(const RenderList& list, const QRegion& region, bool
         // Children drawn into a picture of the object's own are drawn at its scale.
         i = object.describe().drewItsChildren ? e.end : i + 1;
     }
+}
+
+bool Renderer::scalesItsImage(const RenderEntry& e, bool highQuality) {
+    const auto& cache = e.object->bitmapCache();
+    const QTransform linear = linearPart(e.toDevice);
+    return highQuality && e.animating && !cache.dirty && cache.changed.empty() &&
+           !cache.image.isNull() && !cache.atScaleOf(linear) &&
+           linear.type() <= QTransform::TxScale && cache.deviceScale.type() <= QTransform::TxScale;
 }
 
 bool Renderer::drawsLive(const DisplayObject& object, const QTransform& toDevice, double opacity,
@@ -274,6 +286,9 @@ void Renderer::draw(const Target& target, int index) {
     const DisplayObject& object = *e.object;
     QPainter& painter = target.painter;
     painter.save();
+    // Its art changes size every frame: scaled from the nearest picture the art
+    // cache holds, without smoothing, rather than rasterised at each size.
+    if (e.animating) painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     if (DisplayObject* mask = object.mask()) {
         painter.setTransform(QTransform());
         const QTransform maskToDevice = mask->globalTransform() * target.stageToDevice;
@@ -415,13 +430,8 @@ void Renderer::drawCached(const Target& target, int index) {
     }
     QPainter& painter = target.painter;
     const QTransform linear = linearPart(toDevice);
-    // Drawn without smoothing in a render of high quality (a gliding map's
-    // markers, at a new size every frame): the image as it is, scaled, not
-    // drawn anew at each size. A render of low quality redraws it as ever.
-    if (target.highQuality && !painter.testRenderHint(QPainter::SmoothPixmapTransform) &&
-        !cache.dirty && cache.changed.empty() && !cache.image.isNull() &&
-        !cache.atScaleOf(linear) && linear.type() <= QTransform::TxScale &&
-        cache.deviceScale.type() <= QTransform::TxScale) {
+    // A gliding map's markers, at a new size every frame.
+    if (scalesItsImage(e, target.highQuality)) {
         const QRectF local = cache.deviceScale.inverted().mapRect(cache.bounds);
         painter.setTransform(QTransform());
         painter.setOpacity(opacity);

@@ -18,6 +18,7 @@ class DisplayContainer;
 class DisplayRoot;
 class RenderFrame;
 class RenderList;
+struct RenderEntry;
 struct FadeBase;
 
 class Renderer {
@@ -82,6 +83,11 @@ private:
     // Only at full opacity and on whole pixels, where the two look the same.
     static bool drawsLive(const DisplayObject& object, const QTransform& toDevice, double opacity,
                           bool highQuality);
+    // Whether a cached object is drawn from its image as it is, scaled, not
+    // redrawn: animating (RenderEntry::animating) in a render of high quality,
+    // its image whole and only at another scale. A render of low quality
+    // redraws it as ever.
+    static bool scalesItsImage(const RenderEntry& e, bool highQuality);
     static void goLive(const DisplayObject& object, DisplayRoot& root, RenderFrame& frame);
     // Once nothing has been drawn live for a while: the images left behind
     // are brought up to date, so that the next fade or slide finds them ready.

@@ -13,6 +13,7 @@
 #include "stage/Art.h"
 #include "stage/ArtImageCache.h"
 #include "stage/ArtLibrary.h"
+#include "stage/DisplayContainer.h"
 #include "stage/Renderer.h"
 #include "support/TestFiles.h"
 
@@ -101,6 +102,68 @@ TEST_F(ArtDirectories, ANewDirectoryNeverShowsTheOldDirectorysPictures) {
         ASSERT_EQ(drawnSwatch(), QColor(Qt::blue)) << "round " << round;
     }
 }
+
+// A container that says its children change size every frame, as a gliding
+// map says of its overlays.
+class Animating : public DisplayContainer {
+public:
+    bool on = false;
+    Description describe() const override {
+        Description d;
+        d.animatesItsChildren = on;
+        return d;
+    }
+};
+
+struct AnimatingCase {
+    const char* name;
+    bool animating;
+    bool cached;
+};
+
+void PrintTo(const AnimatingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AnimatingArt : public ArtDirectories, public ::testing::WithParamInterface<AnimatingCase> {};
+
+// Art below a container that animates its children is scaled at a high
+// quality render too, from its last picture or its cache's image; below one
+// that does not, each size is drawn anew.
+TEST_P(AnimatingArt, IsScaledOnlyBelowAnAnimatingContainer) {
+    const AnimatingCase& c = GetParam();
+    ArtLibrary::setDirectory(red.path());
+    Animating parent;
+    auto art = ArtLibrary::create("Swatch");
+    art->setCacheAsBitmap(c.cached);
+    parent.addChild(art.get());
+    stage().addChild(&parent);
+    const ArtImageCache& images = runtime.art().images();
+    render(stage(), QSize(480, 800));
+    ASSERT_EQ(images.size(), 1);
+    parent.on = c.animating;
+    int redrawn = 0;
+    for (double scale : {1.2, 1.5, 1.9}) {
+        art->setScaleX(scale);
+        art->setScaleY(scale);
+        const QImage shown = render(stage(), QSize(480, 800));
+        redrawn += Renderer::cacheRedrawCount(stage());
+        EXPECT_EQ(shown.pixelColor(int(47 * scale), int(79 * scale)), QColor(Qt::red)) << scale;
+    }
+    EXPECT_EQ(images.size(), c.animating ? 1 : 4);
+    if (c.cached) {
+        EXPECT_EQ(redrawn, c.animating ? 0 : 3);
+    }
+    stage().removeChild(&parent);
+    parent.removeChild(art.get());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AnimatingArt,
+                         ::testing::Values(AnimatingCase{"Animating", true, false},
+                                           AnimatingCase{"AnimatingCached", true, true},
+                                           AnimatingCase{"Still", false, false},
+                                           AnimatingCase{"StillCached", false, true}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // Art that changes size every frame (over a gliding map) is drawn without
 // smooth transforms: scaled from the picture made last, not rasterised at

@@ -273,6 +273,8 @@ DisplayObject::Description MapView::describe() const {
     d.drewItsChildren = childrenDrawn_;
     d.mayDrawItsChildren = true;
     d.changesEveryFrame = zoomTween_ != 0 || press_.panning || tiles_.copiesPending();
+    // The overlays' art changes size with every frame of a glide.
+    d.animatesItsChildren = zoomTween_ != 0;
     d.opaqueArea = contentBounds();
     return d;
 }
@@ -290,10 +292,6 @@ void MapView::paintContent(QPainter& painter) const {
     // they would otherwise be scaled at full size every frame over it.
     childrenDrawn_ = tiles_.paint(painter, camera_, gliding, Renderer::pass(*this),
                                   [this](QPainter& half) { Renderer::drawChildren(half, *this); });
-    // Otherwise the overlays are drawn next, with this painter state (the
-    // renderer restores it after the view): while gliding, their art changes
-    // size every frame and is scaled from its last picture, not rasterised anew.
-    if (gliding) painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
 }
 
 void MapView::watchPaints() {
