@@ -115,7 +115,11 @@ bool MapTileLayer::paint(QPainter& painter, const MapCamera& camera, bool glidin
     bool landing = false;
     if (halvable && !gliding) {
         if (!landsRough_) landsRough_ = glidedLastFrame_ && mostlyWithoutCopies(camera, device);
-        landing = drawTiles(painter, camera, false, true, *landsRough_) == 0 || *landsRough_;
+        if (*landsRough_)
+            rememberEveryTile(painter, camera);
+        else
+            landing = rememberUncopiedTiles(painter, camera) == 0;
+        landing = landing || *landsRough_;
     }
     if (!halvable || (!gliding && !landing)) {
         drawTiles(painter, camera, gliding);
@@ -155,8 +159,8 @@ bool MapTileLayer::mostlyWithoutCopies(const MapCamera& camera, const QTransform
     return 2 * copied < shown;
 }
 
-int MapTileLayer::drawTiles(QPainter& painter, const MapCamera& camera, bool gliding,
-                            bool rememberOnly, bool copiedToo) const {
+void MapTileLayer::forEachTile(QPainter& painter, const MapCamera& camera, bool gliding,
+                               const TileVisit& visit) const {
     const QRectF box(QPointF(0, 0), camera.size);
     const int level = tileLevel(camera.zoom);
     const TileRange range = camera.tiles(level);
@@ -171,17 +175,6 @@ int MapTileLayer::drawTiles(QPainter& painter, const MapCamera& camera, bool gli
     // neighbours, so no hairline of background shows between them.
     const QTransform device = painter.worldTransform();
     const bool snap = device.type() <= QTransform::TxScale;
-    // The background shows only where no opaque tile lies: filling the whole
-    // view beneath the tiles costs a full pass over the map every frame of a
-    // glide. Snapped, the tiles' device rectangles say what they cover.
-    // Under a painter's opacity the background beneath shows through too.
-    const bool sparing = snap && painter.opacity() >= 1.0;
-    QRegion uncovered;
-    if (sparing)
-        uncovered = QRegion(device.mapRect(box).toAlignedRect());
-    else if (!rememberOnly)
-        painter.fillRect(box, kBackground);
-    painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     // While the zoom moves, nearest-pixel scaling: bilinear scaling costs a
     // glide frame several times as much, and nobody reads a map in the 0.3 s
@@ -211,39 +204,70 @@ int MapTileLayer::drawTiles(QPainter& painter, const MapCamera& camera, bool gli
         const QRectF copy = QRectF(target.topLeft(), QSizeF(blitSize)) | target;
         return copy.intersects(reached) ? toLocal.mapRect(copy) & box : QRectF();
     };
-    int fromCopies = 0;
     for (int y = range.y0; y <= range.y1; ++y) {
         const double top = edgeY(y), bottom = edgeY(y + 1);
         for (int x = range.x0; x <= range.x1; ++x) {
-            const TileKey key{level, wrapColumn(x, n), y};
             const QRectF target = place(edgeX(x), top, edgeX(x + 1), bottom);
-            if (rememberOnly) {
-                const QImage* image = tiles_.find(key);
-                if (!image || blitSize.isEmpty() || blitSize == image->size()) continue;
-                const QRectF at = placeOf(target);
-                if (at.isEmpty()) continue;
-                const bool copied = scaled_.has(key, *image, blitSize);
-                if (copied) ++fromCopies;
-                if (copiedToo || !copied) rough_.remember(key, at);
-                continue;
-            }
-            if (!sparing) {
-                drawTile(painter, key, target, blitSize, placeOf(target));
-                continue;
-            }
-            const QRect pixels = target.toAlignedRect();
-            if (!coversOpaquely(key))
-                for (const QRect& r : QRegion(pixels) & uncovered) painter.fillRect(r, kBackground);
-            // A copy may reach a pixel past its place, into the next tile's.
-            uncovered -=
-                drawTile(painter, key, target, blitSize, placeOf(target)).toAlignedRect() | pixels;
+            visit({level, wrapColumn(x, n), y}, target, blitSize, placeOf(target));
         }
     }
+}
+
+void MapTileLayer::drawTiles(QPainter& painter, const MapCamera& camera, bool gliding) const {
+    const QRectF box(QPointF(0, 0), camera.size);
+    const QTransform device = painter.worldTransform();
+    // The background shows only where no opaque tile lies: filling the whole
+    // view beneath the tiles costs a full pass over the map every frame of a
+    // glide. Snapped, the tiles' device rectangles say what they cover.
+    // Under a painter's opacity the background beneath shows through too.
+    const bool sparing = device.type() <= QTransform::TxScale && painter.opacity() >= 1.0;
+    QRegion uncovered;
+    if (sparing)
+        uncovered = QRegion(device.mapRect(box).toAlignedRect());
+    else
+        painter.fillRect(box, kBackground);
+    painter.save();
+    forEachTile(painter, camera, gliding,
+                [&](const TileKey& key, const QRectF& target, QSize blitSize, const QRectF& place) {
+                    if (!sparing) {
+                        drawTile(painter, key, target, blitSize, place);
+                        return;
+                    }
+                    const QRect pixels = target.toAlignedRect();
+                    if (!coversOpaquely(key))
+                        for (const QRect& r : QRegion(pixels) & uncovered)
+                            painter.fillRect(r, kBackground);
+                    // A copy may reach a pixel past its place, into the next tile's.
+                    uncovered -=
+                        drawTile(painter, key, target, blitSize, place).toAlignedRect() | pixels;
+                });
     // Beyond the world's top and bottom edges, and beside short rows.
-    if (!rememberOnly)
-        for (const QRect& r : uncovered) painter.fillRect(r, kBackground);
+    for (const QRect& r : uncovered) painter.fillRect(r, kBackground);
+    painter.restore();
+}
+
+int MapTileLayer::rememberTiles(QPainter& painter, const MapCamera& camera, bool evenCopied) const {
+    int fromCopies = 0;
+    painter.save();
+    forEachTile(painter, camera, false,
+                [&](const TileKey& key, const QRectF&, QSize blitSize, const QRectF& place) {
+                    const QImage* image = tiles_.find(key);
+                    if (!image || blitSize.isEmpty() || blitSize == image->size()) return;
+                    if (place.isEmpty()) return;
+                    const bool copied = scaled_.has(key, *image, blitSize);
+                    if (copied) ++fromCopies;
+                    if (evenCopied || !copied) rough_.remember(key, place);
+                });
     painter.restore();
     return fromCopies;
+}
+
+int MapTileLayer::rememberUncopiedTiles(QPainter& painter, const MapCamera& camera) const {
+    return rememberTiles(painter, camera, false);
+}
+
+void MapTileLayer::rememberEveryTile(QPainter& painter, const MapCamera& camera) const {
+    rememberTiles(painter, camera, true);
 }
 
 bool MapTileLayer::coversOpaquely(const TileKey& key) const {

@@ -82,12 +82,23 @@ public:
 
 private:
     void answered(const TileKey& key, const QImage* image);
-    // With `rememberOnly`, draws nothing: the tiles of the paint without a
-    // smooth copy are remembered as rough, and so are those with one when
-    // `copiedToo` (drawn rough all the same). Answers how many tiles of the
-    // paint have their copy.
-    int drawTiles(QPainter& painter, const MapCamera& camera, bool gliding,
-                  bool rememberOnly = false, bool copiedToo = false) const;
+    // Draws the tiles of `camera`'s level, over the background where none is
+    // opaque; `gliding`, nearest-pixel and never from copies.
+    void drawTiles(QPainter& painter, const MapCamera& camera, bool gliding) const;
+    // Draws nothing: the tiles this paint reaches that have no smooth copy are
+    // remembered as rough, to be copied; answers how many have their copy.
+    int rememberUncopiedTiles(QPainter& painter, const MapCamera& camera) const;
+    // The same with every tile, copied or not: the frame is drawn rough whole.
+    void rememberEveryTile(QPainter& painter, const MapCamera& camera) const;
+    int rememberTiles(QPainter& painter, const MapCamera& camera, bool evenCopied) const;
+    // Each tile of the level, with the painter set to draw it (the caller
+    // saves and restores it): its place on the painter, the device size of
+    // its copy (empty while gliding) and where that copy lands in view units,
+    // if this paint reaches it.
+    using TileVisit = std::function<void(const TileKey& key, const QRectF& target, QSize blitSize,
+                                         const QRectF& place)>;
+    void forEachTile(QPainter& painter, const MapCamera& camera, bool gliding,
+                     const TileVisit& visit) const;
     // Whether fewer than half the tiles in the whole view have a smooth copy
     // at the device size of `device` (the view's units to device pixels).
     bool mostlyWithoutCopies(const MapCamera& camera, const QTransform& device) const;
