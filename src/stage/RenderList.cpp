@@ -17,12 +17,12 @@ bool mayShowInside(const DisplayObject& object) {
 }  // namespace
 
 RenderList::RenderList(const DisplayObject& top, const QTransform& toDevice, double opacity,
-                       RenderFrame& frame) {
+                       RenderFrame& frame, bool animating) {
     entries_.push_back({&top, toDevice, opacity, deviceBox(top, toDevice, frame), 0, {}, false});
     if (const auto* c = dynamic_cast<const DisplayContainer*>(&top)) {
-        const bool animating = top.describe().animatesItsChildren;
+        const bool below = animating || top.describe().animatesItsChildren;
         for (const DisplayObject* child : c->children())
-            add(*child, toDevice, opacity, animating, frame);
+            add(*child, toDevice, opacity, below, frame);
     }
     entries_.front().end = size();
 }

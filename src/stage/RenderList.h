@@ -27,9 +27,10 @@ struct RenderEntry {
 class RenderList {
 public:
     // `top` through `toDevice` at `opacity`, drawn whatever its own
-    // visibility; below it, what can show.
+    // visibility; below it, what can show, `animating` if so told or if the
+    // top says it animates its children.
     RenderList(const DisplayObject& top, const QTransform& toDevice, double opacity,
-               RenderFrame& frame);
+               RenderFrame& frame, bool animating = false);
 
     const std::vector<RenderEntry>& entries() const { return entries_; }
     const RenderEntry& operator[](int i) const { return entries_[size_t(i)]; }

@@ -169,10 +169,6 @@ void Renderer::refreshCaches(const RenderList& list, const QRegion& region, bool
             continue;
         }
         if (object.cacheAsBitmap()) {
-            if (scalesItsImage(e, highQuality)) {
-                i = e.end;
-                continue;
-            }
             if (!drawsLive(object, e.toDevice, e.opacity, highQuality)) {
                 refreshCache(object, linearPart(e.toDevice), &root);
                 i = e.end;
@@ -265,12 +261,12 @@ void Renderer::prepare(DisplayObject& object, DisplayRoot& stage, QSizeF device)
     draw({painter, nullptr, fit, high, nullptr, &stage, frame, list}, 0);
 }
 
-void Renderer::drawChildren(QPainter& painter, const DisplayContainer& container) {
+void Renderer::drawChildren(QPainter& painter, const DisplayContainer& container, bool animating) {
     const QTransform toDevice = painter.worldTransform();
     const QTransform stageToDevice = container.globalTransform().inverted() * toDevice;
     RenderFrame frame;
     // The container's entry is the walk's top; only its children are drawn.
-    const RenderList list(container, toDevice, 1.0, frame);
+    const RenderList list(container, toDevice, 1.0, frame, animating);
     const Target target{painter, nullptr,           stageToDevice, true,
                         nullptr, container.stage(), frame,         list};
     for (int c = 1; c < list.size(); c = list[c].end) {

@@ -47,8 +47,9 @@ public:
     // Draws `container`'s children as a render does, onto `painter`, whose
     // world transform maps the container's units onto its device: for an
     // object whose paintContent() draws its children into a picture of its
-    // own (a gliding map at half resolution) and says so (Description::drewItsChildren).
-    static void drawChildren(QPainter& painter, const DisplayContainer& container);
+    // own (a gliding map at half resolution) and says so (Description::drewItsChildren);
+    // `animating`, as RenderEntry::animating says.
+    static void drawChildren(QPainter& painter, const DisplayContainer& container, bool animating);
     // The pass being drawn: each render, and each cache redrawn within it, is
     // one, in whose stripes nothing changes; an object that draws the same
     // picture in every stripe may draw it once a pass. Never 0 while drawing
@@ -86,7 +87,9 @@ private:
     // Whether a cached object is drawn from its image as it is, scaled, not
     // redrawn: animating (RenderEntry::animating) in a render of high quality,
     // its image whole and only at another scale. A render of low quality
-    // redraws it as ever.
+    // redraws it as ever. A render's pre-pass refreshes what it shows first,
+    // so this is met in a picture drawn by drawChildren (a glide's at half
+    // resolution) and in a cache's redraw.
     static bool scalesItsImage(const RenderEntry& e, bool highQuality);
     static void goLive(const DisplayObject& object, DisplayRoot& root, RenderFrame& frame);
     // Once nothing has been drawn live for a while: the images left behind

@@ -129,7 +129,9 @@ class AnimatingArt : public ArtDirectories, public ::testing::WithParamInterface
 
 // Art below a container that animates its children is scaled at a high
 // quality render too, from its last picture or its cache's image; below one
-// that does not, each size is drawn anew.
+// that does not, each size is drawn anew. A cache is scaled where the
+// container draws its children into a picture of its own (a glide at half
+// resolution): a render brings every cache it shows up to date first.
 TEST_P(AnimatingArt, IsScaledOnlyBelowAnAnimatingContainer) {
     const AnimatingCase& c = GetParam();
     ArtLibrary::setDirectory(red.path());
@@ -139,21 +141,27 @@ TEST_P(AnimatingArt, IsScaledOnlyBelowAnAnimatingContainer) {
     parent.addChild(art.get());
     stage().addChild(&parent);
     const ArtImageCache& images = runtime.art().images();
-    render(stage(), QSize(480, 800));
+    const QSize device(480, 800);
+    render(stage(), device);
     ASSERT_EQ(images.size(), 1);
-    parent.on = c.animating;
-    int redrawn = 0;
     for (double scale : {1.2, 1.5, 1.9}) {
         art->setScaleX(scale);
         art->setScaleY(scale);
-        const QImage shown = render(stage(), QSize(480, 800));
-        redrawn += Renderer::cacheRedrawCount(stage());
+        QImage shown;
+        if (c.cached) {
+            shown = QImage(device, QImage::Format_ARGB32_Premultiplied);
+            shown.fill(Qt::black);
+            QPainter painter(&shown);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.setWorldTransform(Renderer::fitTransform(stage(), QSizeF(device)));
+            Renderer::drawChildren(painter, parent, c.animating);
+        } else {
+            parent.on = c.animating;
+            shown = render(stage(), device);
+        }
         EXPECT_EQ(shown.pixelColor(int(47 * scale), int(79 * scale)), QColor(Qt::red)) << scale;
     }
     EXPECT_EQ(images.size(), c.animating ? 1 : 4);
-    if (c.cached) {
-        EXPECT_EQ(redrawn, c.animating ? 0 : 3);
-    }
     stage().removeChild(&parent);
     parent.removeChild(art.get());
 }

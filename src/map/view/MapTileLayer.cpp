@@ -129,10 +129,7 @@ bool MapTileLayer::paint(QPainter& painter, const MapCamera& camera, bool glidin
     if (painter.hasClipping()) area &= device.mapRect(painter.clipBoundingRect()).toAlignedRect();
     halved_.paint(painter, area, whole, pass, [&](QPainter& half) {
         drawTiles(half, camera, true);
-        if (!over) return;
-        // Art over a gliding map is scaled from its last picture, not rasterised.
-        half.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        over(half);
+        if (over) over(half);
     });
     return bool(over);
 }

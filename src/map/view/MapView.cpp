@@ -289,9 +289,11 @@ void MapView::paintContent(QPainter& painter) const {
     const bool gliding = zoomTween_ != 0;
     paintedSinceStagePaint_ = true;
     // A glide drawn at half resolution takes the overlays into its picture:
-    // they would otherwise be scaled at full size every frame over it.
-    childrenDrawn_ = tiles_.paint(painter, camera_, gliding, Renderer::pass(*this),
-                                  [this](QPainter& half) { Renderer::drawChildren(half, *this); });
+    // they would otherwise be scaled at full size every frame over it. So
+    // does the frame it lands on, drawn as the glide drew it: animating.
+    childrenDrawn_ =
+        tiles_.paint(painter, camera_, gliding, Renderer::pass(*this),
+                     [this](QPainter& half) { Renderer::drawChildren(half, *this, true); });
 }
 
 void MapView::watchPaints() {
