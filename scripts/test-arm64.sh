@@ -27,7 +27,7 @@ done
 host_packages=(crossbuild-essential-arm64 qemu-user qemu-user-binfmt dpkg-dev)
 arm64_libraries=(
   qt6-base-dev qt6-svg-dev qt6-multimedia-dev qt6-positioning-dev qt6-tools-dev
-  libqt6svg6 libsqlite3-dev libmpg123-dev libgtest-dev libgmock-dev
+  libqt6svg6 libsqlite3-dev libmpg123-dev libzip-dev libgtest-dev libgmock-dev
 )
 target_packages=("${arm64_libraries[@]/%/:arm64}")
 
