@@ -76,23 +76,6 @@ crossing_rehearsal() {
     test "$silent" -eq 15 || printf '%s' "$lines"
 }
 
-# The stored options row as the Options screen saves it: the 50 m radius, the
-# default ringtone, no vibration, English; and no lead.
-seed_options() {
-  local db=$WORK/$SCENARIO/db
-  mkdir -p "$db"
-  "$MOCK_PYTHON" - "$db/optionsDb.db" "$CROSSING_RADIUS_INDEX" <<'EOF'
-import sqlite3, sys
-with sqlite3.connect(sys.argv[1]) as db:
-    db.execute("CREATE TABLE IF NOT EXISTS options (id INT, radius INT, ringtone INT, "
-               "vibration INT, language INT)")
-    db.execute("INSERT INTO options (id, radius, ringtone, vibration, language) "
-               "VALUES (0, ?, 6, 0, 0)", (int(sys.argv[2]),))
-    db.execute("CREATE TABLE IF NOT EXISTS lead (id INT, seconds INT)")
-    db.execute("INSERT INTO lead (id, seconds) VALUES (0, 0)")
-EOF
-}
-
 # From the splash to Check watching the trip to Prato: the name typed on Home,
 # and the first answer of the list it brings, as a user would pick it.
 crossing_drive_to_check() {
@@ -115,7 +98,8 @@ crossing_drive_to_check() {
 }
 
 start_crossing_torvel() {
-  check "the options store holds the 50 m radius" seed_options || return 1
+  check "the options store holds the 50 m radius and no lead" \
+    store_options "$CROSSING_RADIUS_INDEX" 0 || return 1
   start_torvel --position-source="replay:$TRACK,speed=$CROSSING_SPEED" "$@"
 }
 

@@ -215,3 +215,23 @@ search_from_splash() {
   type_text "$text"
   tap 395 125
 }
+
+# store_options INDEX [LEAD_SECONDS]: the options row as the Options screen
+# saves it (the radius at row INDEX of its table, the default ringtone, no
+# vibration, English), and the lead when one is given, into the scenario's
+# own settings file.
+store_options() {
+  local db=$WORK/$SCENARIO/db
+  mkdir -p "$db"
+  "$MOCK_PYTHON" - "$db/optionsDb.db" "$1" "${2:-}" <<'EOF'
+import sqlite3, sys
+with sqlite3.connect(sys.argv[1]) as db:
+    db.execute("CREATE TABLE IF NOT EXISTS options (id INT, radius INT, ringtone INT, "
+               "vibration INT, language INT)")
+    db.execute("INSERT INTO options (id, radius, ringtone, vibration, language) "
+               "VALUES (0, ?, 6, 0, 0)", (int(sys.argv[2]),))
+    if sys.argv[3]:
+        db.execute("CREATE TABLE IF NOT EXISTS lead (id INT, seconds INT)")
+        db.execute("INSERT INTO lead (id, seconds) VALUES (0, ?)", (int(sys.argv[3]),))
+EOF
+}

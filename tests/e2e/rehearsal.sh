@@ -67,19 +67,6 @@ agree_answer() {
     >"$WORK/agree-http/www/search.json"
 }
 
-agree_options() {
-  local db=$WORK/$SCENARIO/db
-  mkdir -p "$db"
-  "$MOCK_PYTHON" - "$db/optionsDb.db" "$1" <<'EOF'
-import sqlite3, sys
-with sqlite3.connect(sys.argv[1]) as db:
-    db.execute("CREATE TABLE IF NOT EXISTS options (id INT, radius INT, ringtone INT, "
-               "vibration INT, language INT)")
-    db.execute("INSERT INTO options (id, radius, ringtone, vibration, language) "
-               "VALUES (0, ?, 6, 0, 0)", (int(sys.argv[2]),))
-EOF
-}
-
 # agree_app TRACK SPEED PHASE LIMIT: one trip of the real program; sets
 # APP_LINE to "alarm at S s: RULE, D m" (S the track time of the check that
 # rang) or "no alarm".
@@ -129,9 +116,9 @@ agree_lines() {
 
 agree_trip() {
   check "a geocoder on loopback answers with the destination" agree_geocoder || return
-  local spec name track cut to radius index speed phases phase cutTrack tool limit
-  for spec in "${AGREE_CASES[@]}"; do
-    read -r name track cut to radius index speed phases <<<"$spec"
+  local row name track cut to radius index speed phases phase cutTrack tool limit
+  for row in "${AGREE_CASES[@]}"; do
+    read -r name track cut to radius index speed phases <<<"$row"
     cutTrack=$WORK/agree-$name.gpx
     awk -v k="$cut" '/<trkpt/ && n++ < k { next } { print }' "$ROOT/$track" >"$cutTrack"
     agree_answer "$to"
@@ -144,7 +131,7 @@ agree_trip() {
       limit=$(awk -v l="$tool" -v s="$speed" 'BEGIN {
         n = split(l, w, " "); t = (w[1] == "alarm") ? w[3] : 3600
         printf "%d\n", t / s + 15 }')
-      check "the options store holds the $radius m radius" agree_options "$index" || continue
+      check "the options store holds the $radius m radius" store_options "$index" || continue
       if agree_app "$cutTrack" "$speed" "$phase" "$limit"; then
         echo "  torvel-rehearse: $tool"
         echo "  torvel:          $APP_LINE"
