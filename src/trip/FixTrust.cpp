@@ -4,19 +4,14 @@
 #include <cmath>
 
 #include "core/DebugLog.h"
+#include "trip/TripLogText.h"
 
 namespace {
 
+using TripLogText::metres;
+using TripLogText::where;
+
 constexpr double kRecentSeconds = 60.0;
-
-QString where(const GeoPoint& p) {
-    return QStringLiteral("%1,%2").arg(p.lat(), 0, 'f', 7).arg(p.lng(), 0, 'f', 7);
-}
-
-QString metres(double m) {
-    return std::isfinite(m) ? QString::number(std::llround(m)) + QStringLiteral(" m")
-                            : QString::number(m);
-}
 
 void drop(const GeoPoint& p, const QString& why) {
     qCInfo(lcTorvel).noquote() << "trip: dropped report" << where(p) << "-" << why;

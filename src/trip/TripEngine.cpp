@@ -5,16 +5,12 @@
 
 #include "core/DebugLog.h"
 #include "trip/TripGeometry.h"
+#include "trip/TripLogText.h"
 
 namespace {
 
-QString metres(double m) {
-    return QString::number(std::llround(m)) + QStringLiteral(" m");
-}
-
-QString perSecond(double mps) {
-    return QString::number(mps, 'f', 1) + QStringLiteral(" m/s");
-}
+using TripLogText::metres;
+using TripLogText::perSecond;
 
 // How many of the fit's standard deviations the course must clear inside the
 // circle before the lead rings: a line that passes a radius and a quarter

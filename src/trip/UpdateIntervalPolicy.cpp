@@ -6,6 +6,7 @@
 
 #include "core/DebugLog.h"
 #include "trip/TripEngine.h"
+#include "trip/TripLogText.h"
 #include "trip/TripVerdict.h"
 
 // Fixes at the near pace: one late fix must not yet count as a lost signal.
@@ -14,9 +15,7 @@ static_assert(UpdateIntervalPolicy::kNearMs * TripEngine::kMissedIntervals <=
 
 namespace {
 
-QString metres(double m) {
-    return QString::number(std::llround(m)) + QStringLiteral(" m");
-}
+using TripLogText::metres;
 
 QString seconds(qint64 ms) {
     return QString::number(double(ms) / 1000.0, 'g', 4) + QStringLiteral(" s");
