@@ -15,7 +15,7 @@
 // that finds the destination reached; a switch puts the next screen in at
 // frame 24); the slowest frames over 6 copies are listed. A summary at the end says whether each
 // animation's p99 is within 6 copies and its worst frame within 12. Usage: frames_bench
-// [--share=<build>/share/torvel] [--shots=DIR] [--every=DIR] [--only=WORD] [--size=WxH]
+// [--share=<build>/share/torvel] [--shots=DIR] [--every=DIR] [--only=WORD] [--size=WxH] [--list]
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
@@ -59,6 +59,8 @@ QSize onlySize;
 // that two builds can be compared frame by frame.
 QString everyDir;
 int everyCount = 0;
+// With --list, every frame of the second pass is printed (the first draws caches).
+bool listFrames = false;
 
 bool wanted(const char* what) {
     return only.isEmpty() || QString::fromLatin1(what).contains(only, Qt::CaseInsensitive);
@@ -342,6 +344,11 @@ void print(const char* what, QSize device, const Samples& s) {
     std::vector<Frame> slow;
     for (const Frame& f : s.frames)
         if (f.copies() > 6) slow.push_back(f);
+    if (listFrames)
+        for (const Frame& f : s.frames)
+            if (f.pass == 1)
+                std::printf("      %s %2d: %5.2f ms %4.1fx render %5.2f px %lld\n", f.step, f.index,
+                            f.ms, f.copies(), f.renderMs, static_cast<long long>(f.pixels));
     std::sort(slow.begin(), slow.end(),
               [](const Frame& a, const Frame& b) { return a.copies() > b.copies(); });
     if (slow.size() > 12) slow.resize(12);
@@ -366,6 +373,8 @@ int main(int argc, char** argv) {
             share = arg.mid(8);
         else if (arg.startsWith(QLatin1String("--every=")))
             everyDir = arg.mid(8);
+        else if (arg == QLatin1String("--list"))
+            listFrames = true;
         else if (arg.startsWith(QLatin1String("--only=")))
             only = arg.mid(7);
         else if (arg.startsWith(QLatin1String("--size="))) {

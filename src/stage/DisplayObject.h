@@ -66,8 +66,6 @@ public:
     virtual void paintContent(QPainter&) const {}
     // What it says of its drawing, so that its painter may spare work.
     struct Description {
-        bool drewItsChildren = false;      // the last paintContent() drew them
-        bool mayDrawItsChildren = false;   // so none is drawn apart as covering the rest
         bool changesEveryFrame = false;    // for now, as a map that glides
         bool animatesItsChildren = false;  // they change size every frame (RenderEntry::animating)
         QRectF opaqueArea;                 // local units where every pixel drawn is opaque

@@ -6,9 +6,9 @@
 #include "stage/ArtPicture.h"
 #include "stage/DeviceBox.h"
 #include "stage/DisplayContainer.h"
-#include "stage/RenderList.h"
 #include "stage/FadeOverColour.h"
 #include "stage/RenderFrame.h"
+#include "stage/RenderList.h"
 
 FadeBase FadeBase::find(QPainter& painter, const RenderList& list, const QRegion& region,
                         const QColor* background, const RenderFrame& frame) {
@@ -48,7 +48,6 @@ FadeBase FadeBase::find(QPainter& painter, const RenderList& list, const QRegion
             break;
         }
         const DisplayObject::Description drawing = object.describe();
-        if (drawing.mayDrawItsChildren) return {};
         if (!object.contentBounds().isEmpty()) {
             // Its own drawing comes first, its children over it.
             DevicePicture own;

@@ -17,8 +17,6 @@ struct RenderCounters {
         pixelsCopied = pixelsFaded = pixelsFilled = 0;
     }
 
-    quint64 passesBegun = 0;  // renders and cache redraws begun, ever
-    quint64 pass = 0;         // the one being drawn, or 0
     // Images left behind by live drawing are redrawn once it has stopped.
     bool catchUpDue = false;
     qint64 lastLiveMs = 0;  // the scheduler's time of the last render that drew live

@@ -76,33 +76,6 @@ QTransform Renderer::fitTransform(const DisplayRoot& stage, QSizeF device) {
                                  device.height() / stage.stageHeight());
 }
 
-quint64 Renderer::pass(const DisplayObject& object) {
-    const DisplayRoot* root = object.stage();
-    return root ? root->renderCounters().pass : 0;
-}
-
-namespace {
-// A pass ends where it began: a cache redrawn within a render leaves the
-// render's pass current again for the stripes that follow.
-class Pass {
-public:
-    explicit Pass(DisplayRoot* root) : counters_(root ? &root->renderCounters() : nullptr) {
-        if (!counters_) return;
-        outer_ = counters_->pass;
-        counters_->pass = ++counters_->passesBegun;
-    }
-    ~Pass() {
-        if (counters_) counters_->pass = outer_;
-    }
-    Pass(const Pass&) = delete;
-    Pass& operator=(const Pass&) = delete;
-
-private:
-    RenderCounters* counters_;
-    quint64 outer_ = 0;
-};
-}  // namespace
-
 int Renderer::cacheRedrawCount(const DisplayRoot& stage) {
     return stage.renderCounters().cacheRedraws;
 }
@@ -126,7 +99,6 @@ void Renderer::render(QPainter& painter, DisplayRoot& stage, QSizeF device, cons
 void Renderer::renderRegion(QPainter& painter, DisplayRoot& stage, QSizeF device,
                             const QRegion& region, const QColor* background) {
     stage.renderCounters().startRender();
-    const Pass pass(&stage);
     RenderFrame frame;
     const QTransform fit = fitTransform(stage, device);
     const bool high = stage.quality() == DisplayRoot::Quality::High;
@@ -170,15 +142,16 @@ void Renderer::refreshCaches(const RenderList& list, const QRegion& region, bool
         }
         if (object.cacheAsBitmap()) {
             if (!drawsLive(object, e.toDevice, e.opacity, highQuality)) {
-                refreshCache(object, linearPart(e.toDevice), &root);
+                // A cache at a new size every frame is drawn scaled as it is.
+                if (!scalesItsImage(e, highQuality))
+                    refreshCache(object, linearPart(e.toDevice), &root);
                 i = e.end;
                 continue;
             }
             // Drawn as a container is: the caches within it are brought up to date.
             goLive(object, root, frame);
         }
-        // Children drawn into a picture of the object's own are drawn at its scale.
-        i = object.describe().drewItsChildren ? e.end : i + 1;
+        ++i;
     }
 }
 
@@ -235,7 +208,6 @@ void Renderer::catchUpUnder(DisplayObject& object, DisplayRoot& root) {
     if (!object.visible()) return;
     auto& cache = object.bitmapCache();
     if (object.cacheAsBitmap() && cache.live) {
-        const Pass pass(&root);
         refreshCache(object, cache.deviceScale, &root);  // a redraw, which ends live drawing
         // Its cached descendants were brought up to date as it was drawn.
         return;
@@ -247,7 +219,6 @@ void Renderer::catchUpUnder(DisplayObject& object, DisplayRoot& root) {
 void Renderer::prepare(DisplayObject& object, DisplayRoot& stage, QSizeF device) {
     stage.renderCounters().startRender();
     if (!object.visible() || object.isMask() || object.alpha() <= 0.0) return;
-    const Pass pass(&stage);
     RenderFrame frame;
     // Drawn into a single pixel: the caches are built at full size on the way.
     QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
@@ -259,20 +230,6 @@ void Renderer::prepare(DisplayObject& object, DisplayRoot& stage, QSizeF device)
     if (DisplayObject* parent = object.parent()) parentToDevice = parent->globalTransform() * fit;
     const RenderList list(object, object.transform() * parentToDevice, object.alpha(), frame);
     draw({painter, nullptr, fit, high, nullptr, &stage, frame, list}, 0);
-}
-
-void Renderer::drawChildren(QPainter& painter, const DisplayContainer& container, bool animating) {
-    const QTransform toDevice = painter.worldTransform();
-    const QTransform stageToDevice = container.globalTransform().inverted() * toDevice;
-    RenderFrame frame;
-    // The container's entry is the walk's top; only its children are drawn.
-    const RenderList list(container, toDevice, 1.0, frame, animating);
-    const Target target{painter, nullptr,           stageToDevice, true,
-                        nullptr, container.stage(), frame,         list};
-    for (int c = 1; c < list.size(); c = list[c].end) {
-        draw(target, c);
-        painter.setWorldTransform(toDevice);
-    }
 }
 
 void Renderer::draw(const Target& target, int index) {
@@ -321,7 +278,7 @@ void Renderer::drawSubtree(const Target& target, int index) {
     // opacity everything shows through, so everything is drawn.
     size_t coverer = children.size();
     QRect cover;
-    if (target.region && e.opacity >= 1.0 && !object.describe().mayDrawItsChildren) {
+    if (target.region && e.opacity >= 1.0) {
         qint64 most = 0;
         const QRect box = target.region->boundingRect();
         for (size_t i = 0; i < children.size(); ++i) {
@@ -335,7 +292,6 @@ void Renderer::drawSubtree(const Target& target, int index) {
     }
     if (coverer == children.size()) {
         paintOwn(target, object, e.toDevice, e.opacity);
-        if (object.describe().drewItsChildren) return;
         for (const int c : children) draw(target, c);
         return;
     }
@@ -350,8 +306,7 @@ void Renderer::drawSubtree(const Target& target, int index) {
         const Target under{painter,     &part,       target.stageToDevice, target.highQuality,
                            target.base, target.root, target.frame,         target.list};
         paintOwn(under, object, e.toDevice, e.opacity);
-        if (!object.describe().drewItsChildren)
-            for (size_t i = 0; i < coverer; ++i) draw(under, children[i]);
+        for (size_t i = 0; i < coverer; ++i) draw(under, children[i]);
         painter.restore();
     };
     if (beneath.rectCount() > kRectsDrawnApart) {
@@ -480,7 +435,6 @@ void Renderer::redrawCache(const DisplayObject& object, const QTransform& linear
     cache.dirty = false;
     cache.live = false;
     if (root) ++root->renderCounters().cacheRedraws;
-    const Pass pass(root);
     RenderFrame frame;
     // The object at the image's origin, as a walk's top: opaque, whatever its
     // opacity, which applies when the image is drawn.

@@ -44,17 +44,6 @@ public:
     // device size needs, without showing anything: done while idle, it spares
     // the first frame that shows the object the cost of rasterising it.
     static void prepare(DisplayObject& object, DisplayRoot& stage, QSizeF device);
-    // Draws `container`'s children as a render does, onto `painter`, whose
-    // world transform maps the container's units onto its device: for an
-    // object whose paintContent() draws its children into a picture of its
-    // own (a gliding map at half resolution) and says so (Description::drewItsChildren);
-    // `animating`, as RenderEntry::animating says.
-    static void drawChildren(QPainter& painter, const DisplayContainer& container, bool animating);
-    // The pass being drawn: each render, and each cache redrawn within it, is
-    // one, in whose stripes nothing changes; an object that draws the same
-    // picture in every stripe may draw it once a pass. Never 0 while drawing
-    // `object` on a stage.
-    static quint64 pass(const DisplayObject& object);
     // Cache images redrawn during the last render or prepare of `stage`
     // (tests, benchmarks).
     static int cacheRedrawCount(const DisplayRoot& stage);
@@ -87,9 +76,7 @@ private:
     // Whether a cached object is drawn from its image as it is, scaled, not
     // redrawn: animating (RenderEntry::animating) in a render of high quality,
     // its image whole and only at another scale. A render of low quality
-    // redraws it as ever. A render's pre-pass refreshes what it shows first,
-    // so this is met in a picture drawn by drawChildren (a glide's at half
-    // resolution) and in a cache's redraw.
+    // redraws it as ever. The render's pre-pass leaves such an image as it is.
     static bool scalesItsImage(const RenderEntry& e, bool highQuality);
     static void goLive(const DisplayObject& object, DisplayRoot& root, RenderFrame& frame);
     // Once nothing has been drawn live for a while: the images left behind

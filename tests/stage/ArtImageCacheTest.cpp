@@ -129,9 +129,7 @@ class AnimatingArt : public ArtDirectories, public ::testing::WithParamInterface
 
 // Art below a container that animates its children is scaled at a high
 // quality render too, from its last picture or its cache's image; below one
-// that does not, each size is drawn anew. A cache is scaled where the
-// container draws its children into a picture of its own (a glide at half
-// resolution): a render brings every cache it shows up to date first.
+// that does not, each size is drawn anew.
 TEST_P(AnimatingArt, IsScaledOnlyBelowAnAnimatingContainer) {
     const AnimatingCase& c = GetParam();
     ArtLibrary::setDirectory(red.path());
@@ -147,18 +145,8 @@ TEST_P(AnimatingArt, IsScaledOnlyBelowAnAnimatingContainer) {
     for (double scale : {1.2, 1.5, 1.9}) {
         art->setScaleX(scale);
         art->setScaleY(scale);
-        QImage shown;
-        if (c.cached) {
-            shown = QImage(device, QImage::Format_ARGB32_Premultiplied);
-            shown.fill(Qt::black);
-            QPainter painter(&shown);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.setWorldTransform(Renderer::fitTransform(stage(), QSizeF(device)));
-            Renderer::drawChildren(painter, parent, c.animating);
-        } else {
-            parent.on = c.animating;
-            shown = render(stage(), device);
-        }
+        parent.on = c.animating;
+        const QImage shown = render(stage(), device);
         EXPECT_EQ(shown.pixelColor(int(47 * scale), int(79 * scale)), QColor(Qt::red)) << scale;
     }
     EXPECT_EQ(images.size(), c.animating ? 1 : 4);

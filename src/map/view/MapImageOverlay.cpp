@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "map/view/MapView.h"
 #include "core/DebugLog.h"
+#include "map/view/MapView.h"
 
 MapImageOverlay::MapImageOverlay(DisplayObject* art, const GeoBounds& bounds) : bounds_(bounds) {
     setName(QStringLiteral("imageOverlay"));

@@ -4,11 +4,11 @@
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "map/geometry/WebMercator.h"
 #include "map/tiles/TileSource.h"
-#include "stage/Renderer.h"
 
 namespace {
 const QColor kBackground(0xE6, 0xE4, 0xE0);
@@ -82,56 +82,37 @@ bool MapTileLayer::isShown(const TileKey& key, const MapCamera& camera) const {
     return false;
 }
 
-bool MapTileLayer::paint(QPainter& painter, const MapCamera& camera, bool gliding, quint64 pass,
-                         const std::function<void(QPainter&)>& over) const {
+void MapTileLayer::paint(QPainter& painter, const MapCamera& camera, const MapCamera* glideFrom,
+                         bool landed) const {
     const QRectF box(QPointF(0, 0), camera.size);
-    if (box.isEmpty()) return false;
+    if (box.isEmpty()) return;
     // A paint in stripes calls in once a stripe: the copies' ageing goes by
     // frame, and one frame is one moment of the clock.
-    if (const qint64 now = now_(); now != paintedAt_) {
-        scaled_.endFrame();
-        paintedAt_ = now;
-        glidedLastFrame_ = glidingThisFrame_;
-        landsRough_.reset();
+    scaled_.startFrame(now_());
+    if (!glideFrom) {
+        drawTiles(painter, camera, Scaling::Copies);
+        return;
     }
-    glidingThisFrame_ = gliding;
-    const QTransform device = painter.worldTransform();
-    const double tilePixel =
-        camera.worldUnits() / (1 << tileLevel(camera.zoom)) / WebMercator::kTileSize;
-    const bool halvable = device.type() <= QTransform::TxScale &&
-                          tilePixel * device.m11() >= kHalvedFromDevicePixels &&
-                          tilePixel * device.m22() >= kHalvedFromDevicePixels &&
-                          painter.opacity() >= 1.0 &&
-                          painter.compositionMode() == QPainter::CompositionMode_SourceOver;
-    QRect whole = device.mapRect(box).toAlignedRect();
-    if (const QPaintDevice* target = painter.device())
-        whole &= QRect(0, 0, target->width(), target->height());
-    halvableArea_ = halvable ? whole : QRect();
-    // Landed, with no smooth copy of any tile it shows yet, or on the frame a
-    // glide ends on with copies of fewer than half of them: drawn as the
-    // glide drew it, and every tile remembered for its copy, or for its
-    // repaint from it: drawn rough at full size, this one frame would cost more
-    // than any frame of the glide before it.
-    bool landing = false;
-    if (halvable && !gliding) {
-        if (!landsRough_) landsRough_ = glidedLastFrame_ && mostlyWithoutCopies(camera, device);
-        if (*landsRough_)
-            rememberEveryTile(painter, camera);
-        else
-            landing = rememberUncopiedTiles(painter, camera) == 0;
-        landing = landing || *landsRough_;
-    }
-    if (!halvable || (!gliding && !landing)) {
-        drawTiles(painter, camera, gliding);
-        return false;
-    }
-    QRect area = whole;
-    if (painter.hasClipping()) area &= device.mapRect(painter.clipBoundingRect()).toAlignedRect();
-    halved_.paint(painter, area, whole, pass, [&](QPainter& half) {
-        drawTiles(half, camera, true);
-        if (over) over(half);
+    // Drawn once for a whole glide, but within one frame of it: no copy is made.
+    const QRect covered = picture_.paint(painter, *glideFrom, camera, [&](QPainter& picture) {
+        drawTiles(picture, *glideFrom, Scaling::KeptCopies);
     });
-    return bool(over);
+    // Landed: the tiles copied so far replace the picture one by one.
+    if (landed) drawTiles(painter, camera, Scaling::OnlyCopied);
+    const QTransform device = painter.worldTransform();
+    const QRect whole = device.mapRect(box).toAlignedRect();
+    if (!covered.isEmpty() && covered.contains(whole)) return;
+    // Zooming out, or panned: the level the glide heads for, beside the
+    // picture, a band at a time: a clip of several rectangles sends every
+    // fill down the raster engine's slow path.
+    for (const QRect& band : QRegion(whole) - QRegion(covered)) {
+        painter.save();
+        painter.setWorldTransform(QTransform());
+        painter.setClipRect(band, Qt::IntersectClip);
+        painter.setWorldTransform(device);
+        drawTiles(painter, camera, Scaling::Nearest);
+        painter.restore();
+    }
 }
 
 QSize MapTileLayer::blitSizeOf(const MapCamera& camera, int level, const QTransform& device) {
@@ -140,25 +121,8 @@ QSize MapTileLayer::blitSizeOf(const MapCamera& camera, int level, const QTransf
             int(std::ceil(tileUnits * device.m22() - 1e-6))};
 }
 
-bool MapTileLayer::mostlyWithoutCopies(const MapCamera& camera, const QTransform& device) const {
-    const int level = tileLevel(camera.zoom);
-    const TileRange range = camera.tiles(level);
-    const QSize blitSize = blitSizeOf(camera, level, device);
-    int shown = 0, copied = 0;
-    for (int y = range.y0; y <= range.y1; ++y)
-        for (int x = range.x0; x <= range.x1; ++x) {
-            const TileKey key{level, wrapColumn(x, 1 << level), y};
-            const QImage* image = tiles_.find(key);
-            if (!image) continue;
-            ++shown;
-            if (scaled_.has(key, *image, blitSize)) ++copied;
-        }
-    return 2 * copied < shown;
-}
-
 void MapTileLayer::forEachTile(QPainter& painter, const MapCamera& camera, bool gliding,
                                const TileVisit& visit) const {
-    const QRectF box(QPointF(0, 0), camera.size);
     const int level = tileLevel(camera.zoom);
     const TileRange range = camera.tiles(level);
     const int n = 1 << level;
@@ -187,30 +151,16 @@ void MapTileLayer::forEachTile(QPainter& painter, const MapCamera& camera, bool 
     // Snapped edges make tiles differ by a pixel: the copies take the larger
     // size and each next tile covers the overlap.
     const QSize blitSize = snap && !gliding ? blitSizeOf(camera, level, device) : QSize();
-    rough_.setCopies(blitSize, painter.testRenderHint(QPainter::SmoothPixmapTransform));
-    // A paint of a part (a stripe, a tile's area) leaves the tiles beyond it as
-    // they were, rough or not, whatever it does with them.
-    const QRectF reached = painter.hasClipping()
-                               ? painter.worldTransform().mapRect(painter.clipBoundingRect())
-                               : device.mapRect(box);
-    const QTransform toLocal = device.inverted();
-    // Within the view: a tile's copy repaints there alone, and a tile only
-    // touching the view's edge must not wait for a paint that never reaches it.
-    const auto placeOf = [&](const QRectF& target) {
-        if (blitSize.isEmpty()) return QRectF();
-        const QRectF copy = QRectF(target.topLeft(), QSizeF(blitSize)) | target;
-        return copy.intersects(reached) ? toLocal.mapRect(copy) & box : QRectF();
-    };
     for (int y = range.y0; y <= range.y1; ++y) {
         const double top = edgeY(y), bottom = edgeY(y + 1);
         for (int x = range.x0; x <= range.x1; ++x) {
             const QRectF target = place(edgeX(x), top, edgeX(x + 1), bottom);
-            visit({level, wrapColumn(x, n), y}, target, blitSize, placeOf(target));
+            visit({level, wrapColumn(x, n), y}, target, blitSize);
         }
     }
 }
 
-void MapTileLayer::drawTiles(QPainter& painter, const MapCamera& camera, bool gliding) const {
+void MapTileLayer::drawTiles(QPainter& painter, const MapCamera& camera, Scaling scaling) const {
     const QRectF box(QPointF(0, 0), camera.size);
     const QTransform device = painter.worldTransform();
     // The background shows only where no opaque tile lies: filling the whole
@@ -224,47 +174,33 @@ void MapTileLayer::drawTiles(QPainter& painter, const MapCamera& camera, bool gl
     else
         painter.fillRect(box, kBackground);
     painter.save();
-    forEachTile(painter, camera, gliding,
-                [&](const TileKey& key, const QRectF& target, QSize blitSize, const QRectF& place) {
+    forEachTile(painter, camera, scaling == Scaling::Nearest,
+                [&](const TileKey& key, const QRectF& target, QSize blitSize) {
                     if (!sparing) {
-                        drawTile(painter, key, target, blitSize, place);
+                        drawTile(painter, key, target, blitSize, scaling);
                         return;
                     }
                     const QRect pixels = target.toAlignedRect();
+                    if (scaling == Scaling::OnlyCopied && !hasCopy(key, blitSize)) {
+                        uncovered -= pixels;  // what lies there already stays
+                        return;
+                    }
                     if (!coversOpaquely(key))
                         for (const QRect& r : QRegion(pixels) & uncovered)
                             painter.fillRect(r, kBackground);
                     // A copy may reach a pixel past its place, into the next tile's.
                     uncovered -=
-                        drawTile(painter, key, target, blitSize, place).toAlignedRect() | pixels;
+                        drawTile(painter, key, target, blitSize, scaling).toAlignedRect() | pixels;
                 });
     // Beyond the world's top and bottom edges, and beside short rows.
     for (const QRect& r : uncovered) painter.fillRect(r, kBackground);
     painter.restore();
 }
 
-int MapTileLayer::rememberTiles(QPainter& painter, const MapCamera& camera, bool evenCopied) const {
-    int fromCopies = 0;
-    painter.save();
-    forEachTile(painter, camera, false,
-                [&](const TileKey& key, const QRectF&, QSize blitSize, const QRectF& place) {
-                    const QImage* image = tiles_.find(key);
-                    if (!image || blitSize.isEmpty() || blitSize == image->size()) return;
-                    if (place.isEmpty()) return;
-                    const bool copied = scaled_.has(key, *image, blitSize);
-                    if (copied) ++fromCopies;
-                    if (evenCopied || !copied) rough_.remember(key, place);
-                });
-    painter.restore();
-    return fromCopies;
-}
-
-int MapTileLayer::rememberUncopiedTiles(QPainter& painter, const MapCamera& camera) const {
-    return rememberTiles(painter, camera, false);
-}
-
-void MapTileLayer::rememberEveryTile(QPainter& painter, const MapCamera& camera) const {
-    rememberTiles(painter, camera, true);
+bool MapTileLayer::hasCopy(const TileKey& key, QSize blitSize) const {
+    const QImage* image = tiles_.find(key);
+    return image &&
+           (blitSize.isEmpty() || blitSize == image->size() || scaled_.has(key, *image, blitSize));
 }
 
 bool MapTileLayer::coversOpaquely(const TileKey& key) const {
@@ -277,86 +213,76 @@ bool MapTileLayer::coversOpaquely(const TileKey& key) const {
 }
 
 QRectF MapTileLayer::drawTile(QPainter& painter, const TileKey& key, const QRectF& target,
-                              QSize blitSize, const QRectF& place) const {
+                              QSize blitSize, Scaling scaling) const {
     if (const QImage* image = tiles_.find(key)) {
         if (blitSize.isEmpty() || blitSize == image->size()) {
             painter.drawImage(target, *image);
             return target;
         }
-        // The frame that ends a glide would copy every tile in view, and a
-        // frame of a pan those coming in: each is drawn as during the glide
-        // instead, and copied later, between frames, one at a time.
-        const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
-        if (!scaled_.has(key, *image, blitSize)) {
+        if (scaling == Scaling::KeptCopies && !scaled_.has(key, *image, blitSize)) {
+            painter.save();
             painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
             painter.drawImage(target, *image);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
-            if (!place.isEmpty()) rough_.remember(key, place);
+            painter.restore();
             return target;
         }
+        const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(target.topLeft(), scaled_.get(key, *image, blitSize, smooth));
-        if (!place.isEmpty()) rough_.forget(key, place);
         return QRectF(target.topLeft(), QSizeF(blitSize));
     }
     if (!drawFromAncestor(painter, key, target)) drawFromChildren(painter, key, target);
     return target;
 }
 
-bool MapTileLayer::wantsReserve() const {
-    return scaled_.wantsSpares() ||
-           (!halvableArea_.isEmpty() && halved_.needsReserve(halvableArea_));
-}
-
-void MapTileLayer::reserveForNextGlide() {
-    scaled_.reserveSpares();
-    if (!halvableArea_.isEmpty()) halved_.reserve(halvableArea_);
-}
-
-bool MapTileLayer::copiesPending() const {
-    // A rough tile with its copy waits for the paint that draws it from it.
-    for (const RoughTiles::Tile& t : rough_.tiles())
-        if (tiles_.find(t.key)) return true;
-    return false;
-}
-
-std::vector<QRectF> MapTileLayer::makeNextCopy(const MapCamera& camera) {
-    // Where the eye is first: the middle of the map.
-    const QPointF centre(camera.size.width() / 2, camera.size.height() / 2);
-    const RoughTiles::Tile* next = nullptr;
-    const QImage* image = nullptr;
+std::vector<QRectF> MapTileLayer::copyNextTile(const MapCamera& camera) {
+    if (picture_.isEmpty()) return {};
+    const int level = tileLevel(camera.zoom);
+    const QSize blitSize = blitSizeOf(camera, level, picture_.device());
+    const TileRange range = camera.tiles(level);
+    const double world = camera.worldUnits(), n = std::exp2(level);
+    const auto placeOf = [&](int x, int y) {
+        const QPointF middle(camera.size.width() / 2, camera.size.height() / 2);
+        const QPointF topLeft = middle + (QPointF(x, y) / n - camera.centre) * world;
+        return QRectF(topLeft, QSizeF(world / n, world / n)) & QRectF(QPointF(0, 0), camera.size);
+    };
+    std::optional<TileKey> next;
+    const QImage* nextImage = nullptr;
     double nearest = 0;
-    std::vector<TileKey> gone;
-    std::vector<QRectF> waiting;
-    for (const RoughTiles::Tile& t : rough_.tiles()) {
-        const QImage* tile = tiles_.find(t.key);
-        if (!tile) {
-            gone.push_back(t.key);  // a later paint draws a stand-in there
-            continue;
+    for (int y = range.y0; y <= range.y1; ++y)
+        for (int x = range.x0; x <= range.x1; ++x) {
+            const TileKey key{level, wrapColumn(x, 1 << level), y};
+            const QImage* image = tiles_.find(key);
+            if (!image || blitSize == image->size() || scaled_.has(key, *image, blitSize)) continue;
+            // Where the eye is first: the middle of the map.
+            const QPointF d = (QPointF(x + 0.5, y + 0.5) / n - camera.centre) * world;
+            const double distance = d.x() * d.x() + d.y() * d.y();
+            if (!next || distance < nearest) {
+                next = key;
+                nextImage = image;
+                nearest = distance;
+            }
         }
-        if (scaled_.has(t.key, *tile, rough_.copySize())) {
-            waiting.push_back(t.area);  // drawn rough by a landing, or copied just now
-            continue;
-        }
-        const QPointF d = t.area.center() - centre;
-        const double distance = d.x() * d.x() + d.y() * d.y();
-        if (!next || distance < nearest) {
-            next = &t;
-            image = tile;
-            nearest = distance;
-        }
-    }
-    // Those that have their copy first, all in one repaint: blits, no copy.
-    std::vector<QRectF> places = std::move(waiting);
-    if (next && places.empty()) {
-        // Made between paints, it joins the frame last painted: the copies
-        // still age by paints alone.
-        scaled_.get(next->key, *image, rough_.copySize(), rough_.smoothCopies());
-        for (const RoughTiles::Tile& t : rough_.tiles())
-            if (t.key == next->key) places.push_back(t.area);
-    }
-    // Last: forgetting moves the rough tiles `next` points among.
-    for (const TileKey& key : gone) rough_.forget(key);
+    if (!next) return {};
+    scaled_.get(*next, *nextImage, blitSize, true);
+    std::vector<QRectF> places;
+    for (int x = range.x0; x <= range.x1; ++x)
+        if (wrapColumn(x, 1 << level) == next->x) places.push_back(placeOf(x, next->y));
     return places;
+}
+
+bool MapTileLayer::isComplete(const MapCamera& camera) const {
+    if (picture_.isEmpty()) return true;
+    const int level = tileLevel(camera.zoom);
+    const QSize blitSize = blitSizeOf(camera, level, picture_.device());
+    const TileRange range = camera.tiles(level);
+    for (int y = range.y0; y <= range.y1; ++y)
+        for (int x = range.x0; x <= range.x1; ++x) {
+            const TileKey key{level, wrapColumn(x, 1 << level), y};
+            const QImage* image = tiles_.find(key);
+            if (!image) return false;
+            if (blitSize != image->size() && !scaled_.has(key, *image, blitSize)) return false;
+        }
+    return true;
 }
 
 bool MapTileLayer::drawFromAncestor(QPainter& painter, const TileKey& key,

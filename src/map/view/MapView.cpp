@@ -10,7 +10,6 @@
 #include "map/view/MapOverlay.h"
 #include "stage/DisplayRoot.h"
 #include "stage/InputEvents.h"
-#include "stage/Renderer.h"
 
 const QString MapView::READY = QStringLiteral("mapReady");
 
@@ -23,12 +22,8 @@ MapView::MapView(TileSource* source, Services services)
     tiles_.onAnswer = [this](const TileKey& key, bool arrived) { onTileAnswer(key, arrived); };
     addEventListener(Event::ADDED_TO_STAGE, [this](Event&) {
         if (!started_) start();
-        watchPaints();
     });
-    addEventListener(Event::REMOVED_FROM_STAGE, [this](Event&) {
-        endPress();
-        stopWatchingPaints();
-    });
+    addEventListener(Event::REMOVED_FROM_STAGE, [this](Event&) { endPress(); });
     addEventListener(PointerEvent::MOUSE_DOWN, [this](Event& e) { onPress(e); });
     // Registered before anyone else can listen, so the release of a pan is no
     // tap on the map for anyone.
@@ -40,9 +35,8 @@ MapView::MapView(TileSource* source, Services services)
 
 MapView::~MapView() {
     endPress();
-    stopWatchingPaints();
     stopZoomAnimation();
-    cancelTileWork();
+    endHold();
 }
 
 bool MapView::refuse(const char* operation) const {
@@ -119,10 +113,8 @@ void MapView::requestVisibleTiles() {
 // ---- camera
 
 void MapView::cameraChanged() {
-    // Every tile is drawn anew at the next paint: what was rough, and where,
-    // is of another picture.
-    tiles_.forgetRoughTiles();
-    cancelTileWork();
+    // Moved by anything but the glide: the level is drawn as it is now.
+    if (!zoomTween_) endHold();
     overlays_.placeAll(*this);
     requestVisibleTiles();
     invalidateContent();
@@ -147,6 +139,17 @@ bool MapView::setZoom(double level, bool animated) {
     level = std::clamp(level, kMinZoom, kMaxZoom);
     if (animated && continuousZoom_ && level != camera_.zoom) {
         if (level == targetZoom_ && zoomTween_) return true;  // already on its way there
+        // A glide that follows another, or its held picture, goes on from
+        // that picture: the map changes level once. Its picture is of the
+        // wider of the two views, so that every frame enlarges it and none
+        // shows beyond it: zooming out, the one it lands on.
+        if (!zoomTween_ && !holding_) {
+            glideFrom_ = camera_;
+            glideFrom_.zoom = std::min(camera_.zoom, level);
+        }
+        if (nextCopy_) services_.scheduler.cancel(nextCopy_);
+        nextCopy_ = 0;
+        holding_ = false;
         targetZoom_ = level;
         TweenOptions options;
         options.ease = Ease::QuadOut;
@@ -154,6 +157,7 @@ bool MapView::setZoom(double level, bool animated) {
         options.onComplete = [this, level] {
             zoomTween_ = 0;
             applyZoom(level);
+            holdGlidePicture();
         };
         zoomTween_ = services_.animator.animateValue(
             &camera_, 0, [this] { return camera_.zoom; }, [this](double z) { applyZoom(z); }, level,
@@ -270,9 +274,7 @@ void MapView::endPress() {
 
 DisplayObject::Description MapView::describe() const {
     Description d;
-    d.drewItsChildren = childrenDrawn_;
-    d.mayDrawItsChildren = true;
-    d.changesEveryFrame = zoomTween_ != 0 || press_.panning || tiles_.copiesPending();
+    d.changesEveryFrame = zoomTween_ != 0 || press_.panning;
     // The overlays' art changes size with every frame of a glide.
     d.animatesItsChildren = zoomTween_ != 0;
     d.opaqueArea = contentBounds();
@@ -280,70 +282,46 @@ DisplayObject::Description MapView::describe() const {
 }
 
 void MapView::paintContent(QPainter& painter) const {
-    childrenDrawn_ = false;
     if (contentBounds().isEmpty()) return;
     if (!started_) {
         painter.fillRect(contentBounds(), QColor(0xE6, 0xE4, 0xE0));
         return;
     }
-    const bool gliding = zoomTween_ != 0;
-    paintedSinceStagePaint_ = true;
-    // A glide drawn at half resolution takes the overlays into its picture:
-    // they would otherwise be scaled at full size every frame over it. So
-    // does the frame it lands on, drawn as the glide drew it: animating.
-    childrenDrawn_ =
-        tiles_.paint(painter, camera_, gliding, Renderer::pass(*this),
-                     [this](QPainter& half) { Renderer::drawChildren(half, *this, true); });
-}
-
-void MapView::watchPaints() {
-    stopWatchingPaints();
-    paintedOn_ = stage();
-    if (paintedOn_)
-        paintedListener_ = paintedOn_->addEventListener(Event::PAINTED, [this](Event&) {
-            if (!paintedSinceStagePaint_) return;
-            paintedSinceStagePaint_ = false;
-            scheduleNextCopy();
-        });
-}
-
-void MapView::stopWatchingPaints() {
-    if (paintedOn_ && isOnStage()) paintedOn_->removeEventListener(paintedListener_);
-    paintedOn_ = nullptr;
-    paintedListener_ = 0;
+    tiles_.paint(painter, camera_, zoomTween_ || holding_ ? &glideFrom_ : nullptr, holding_);
 }
 
 namespace {
-constexpr qint64 kReserveAfterRestMs = 1000;
+// A copy a frame at 60 Hz: all of them
+// at once would make one frame as long as the glide's slowest few.
+constexpr qint64 kHeldCopyEveryMs = 16;
 }  // namespace
 
-void MapView::scheduleNextCopy() {
-    if (nextCopy_) return;
-    if (!tiles_.copiesPending()) {
-        scheduleReserve();
+void MapView::holdGlidePicture() {
+    holding_ = true;
+    // The frame the glide lands on is drawn first.
+    nextCopy_ = services_.scheduler.schedule(kHeldCopyEveryMs, [this] { copyNextHeldTile(); });
+}
+
+void MapView::copyNextHeldTile() {
+    nextCopy_ = 0;
+    // Each copy repaints its own tile alone: the whole map at once, at the
+    // end, made the slowest frame of the glide.
+    const std::vector<QRectF> places = tiles_.copyNextTile(camera_);
+    if (!places.empty()) {
+        for (const QRectF& area : places) invalidateContentArea(area);
+        nextCopy_ = services_.scheduler.schedule(kHeldCopyEveryMs, [this] { copyNextHeldTile(); });
         return;
     }
-    // One copy a turn and only its tile repainted: the whole map again for
-    // each copy cost more than the copy, and made the frames after a glide
-    // the slowest of it. The paint of that tile asks for the next.
-    nextCopy_ = services_.scheduler.schedule(0, [this] {
-        nextCopy_ = 0;
-        for (const QRectF& area : tiles_.makeNextCopy(camera_)) invalidateContentArea(area);
-    });
+    // Tiles still on their way show their stand-ins from now on.
+    const bool complete = tiles_.isComplete(camera_);
+    holding_ = false;
+    if (!complete) invalidateContent();
 }
 
-void MapView::cancelTileWork() {
-    for (Scheduler::TaskId* task : {&nextCopy_, &reserve_}) {
-        if (*task) services_.scheduler.cancel(*task);
-        *task = 0;
-    }
-}
-
-void MapView::scheduleReserve() {
-    if (reserve_ || !tiles_.wantsReserve()) return;
-    // Well after the last copy, so as to meet no animation.
-    reserve_ = services_.scheduler.schedule(kReserveAfterRestMs, [this] {
-        reserve_ = 0;
-        if (!tiles_.copiesPending() && !zoomTween_ && !press_.panning) tiles_.reserveForNextGlide();
-    });
+void MapView::endHold() {
+    if (nextCopy_) services_.scheduler.cancel(nextCopy_);
+    nextCopy_ = 0;
+    if (!holding_) return;
+    holding_ = false;
+    invalidateContent();
 }

@@ -104,8 +104,8 @@ public:
     QRectF localBounds() const override { return contentBounds(); }
     QRectF contentBounds() const override { return {QPointF(0, 0), camera_.size}; }
     void paintContent(QPainter& painter) const override;
-    // Changing every frame while gliding, panning, or sharpening its tiles one
-    // a turn after a glide; opaque all over (tiles, stand-ins or the background).
+    // Changing every frame while gliding or panning; opaque all over (tiles,
+    // stand-ins or the background).
     Description describe() const override;
     bool hitTestContent(QPointF local) const override { return contentBounds().contains(local); }
 
@@ -119,13 +119,11 @@ private:
     void cameraChanged();
     void applyZoom(double zoom);
     void stopZoomAnimation();
-    // After a paint of the stage: the tile work that paint left for later.
-    void scheduleNextCopy();
-    // Cancels the next copy and the reserve for the next glide, if due.
-    void cancelTileWork();
-    void scheduleReserve();
-    void watchPaints();
-    void stopWatchingPaints();
+    // After a glide lands: the glide's picture stays until the tiles of the
+    // level landed on have their smooth copies, made one a turn.
+    void holdGlidePicture();
+    void copyNextHeldTile();
+    void endHold();
 
     void onPress(Event& e);
     void onStageMove(Event& e);
@@ -141,20 +139,12 @@ private:
     MapCamera camera_;
     double targetZoom_ = 1.0;
     Animator::TweenId zoomTween_ = 0;
-    // The next smooth tile copy, made on the scheduler's next turn after a
-    // paint that left tiles rough; it repaints that tile's area alone.
     Services services_;
+    // Where the glide under way, or the one whose picture is still held,
+    // began; the picture is of that camera.
+    MapCamera glideFrom_;
+    bool holding_ = false;
     Scheduler::TaskId nextCopy_ = 0;
-    // Memory for the next glide (MapTileLayer::reserveForNextGlide), made
-    // once the map has rested a while.
-    Scheduler::TaskId reserve_ = 0;
-    // The stage whose paints are followed by the tile work they leave.
-    DisplayRoot* paintedOn_ = nullptr;
-    ListenerId paintedListener_ = 0;
-    // What the last paint did: drew the children into a halved glide; drew at
-    // all since the stage's last paint (only then may it have left tiles rough).
-    mutable bool childrenDrawn_ = false;
-    mutable bool paintedSinceStagePaint_ = false;
 
     MapTileLayer tiles_;
     Shape clip_;

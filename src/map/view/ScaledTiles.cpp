@@ -56,7 +56,6 @@ const QImage& ScaledTiles::get(const TileKey& key, const QImage& tile, QSize siz
                 !e.image.isDetached())
                 e.image = blank(size, copyFormat(tile));
             drawSmoothCopy(e.image, tile);
-            format_ = copyFormat(tile);
         } else {
             e.image = tile.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         }
@@ -108,17 +107,10 @@ void ScaledTiles::dropOldestBeyondBytes() {
     }
 }
 
-bool ScaledTiles::wantsSpares() const {
-    return !size_.isEmpty() && format_ != QImage::Format_Invalid && spare_.size() < kSpares;
-}
-
-void ScaledTiles::reserveSpares() {
-    while (wantsSpares()) {
-        QImage image(size_, format_);
-        if (image.isNull()) return;
-        image.fill(0);
-        spare_.push_back(std::move(image));
-    }
+void ScaledTiles::startFrame(qint64 time) {
+    if (time == frameTime_) return;
+    endFrame();
+    frameTime_ = time;
 }
 
 void ScaledTiles::spare(QImage& image) {

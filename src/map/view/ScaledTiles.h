@@ -26,12 +26,9 @@ public:
     bool has(const TileKey& key, const QImage& tile, QSize size) const;
     // Called between frames, before the next frame uses get().
     void endFrame();
-    // Whether fewer images are kept than a glide's landing uses at once.
-    bool wantsSpares() const;
-    // Makes the kept images up to their number, their memory touched: done
-    // while the map rests, so that the copies after the next glide find their
-    // memory ready, as later ones find the pixels of the copies they replace.
-    void reserveSpares();
+    // A paint at `time` (the clock's): the first at a new moment ends the
+    // frame before it, so that the stripes of one paint are one frame.
+    void startFrame(qint64 time);
     void clear() {
         entries_.clear();
         spare_.clear();
@@ -55,8 +52,8 @@ private:
     std::vector<QImage> spare_;
 
     QSize size_;
-    QImage::Format format_ = QImage::Format_Invalid;  // of the last copy made
     qsizetype maxBytes_;
     quint64 frame_ = 1;
+    qint64 frameTime_ = -1;
     int usedThisFrame_ = 0;
 };

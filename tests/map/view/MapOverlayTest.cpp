@@ -5,12 +5,12 @@
 
 #include <memory>
 
-#include "map/view/MapViewFixture.h"
 #include "map/geometry/GeoBounds.h"
+#include "map/geometry/WebMercator.h"
 #include "map/view/MapImageOverlay.h"
 #include "map/view/MapMarker.h"
+#include "map/view/MapViewFixture.h"
 #include "map/view/MarkerEvent.h"
-#include "map/geometry/WebMercator.h"
 #include "stage/Shape.h"
 
 namespace {

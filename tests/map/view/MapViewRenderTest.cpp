@@ -12,6 +12,7 @@
 #include <string>
 
 #include "map/geometry/WebMercator.h"
+#include "map/view/GlidePicture.h"
 #include "map/view/MapMarker.h"
 #include "map/view/MapViewFixture.h"
 #include "stage/Renderer.h"
@@ -184,60 +185,94 @@ TEST_F(MapViewRenderTest, AtPhoneResolutionTilesMeetWithoutSeams) {
     }
 }
 
-// A glide on a phone's screen is drawn at half resolution and doubled: every
-// pixel away from a tile's edge still shows its tile, with no seam between.
-TEST_F(MapViewRenderTest, AGlidingFrameAtPhoneResolutionShowsEachTileWithoutSeams) {
+namespace {
+struct GlideCase {
+    const char* name;
+    double by;  // levels
+    QSize device;
+};
+
+const GlideCase kGlideCases[] = {
+    {"InAtPhone", 1, {720, 1440}},
+    {"OutAtPhone", -1, {720, 1440}},
+    {"InAtLargeScreen", 1, {1080, 1920}},
+    {"OutAtLargeScreen", -1, {1080, 1920}},
+};
+
+class GlideTest : public MapViewRenderTest, public ::testing::WithParamInterface<GlideCase> {};
+
+// How far, in device pixels, a view-local point lies from the nearest edge of
+// the tile of `level` under it, with the camera at `camera` on `device`.
+double deviceDistanceToTileEdge(const MapCamera& camera, QPointF local, int level,
+                                double deviceScale) {
+    const double tileUnits = camera.worldUnits() / std::exp2(level);
+    const QPointF world =
+        camera.centre +
+        (local - QPointF(camera.size.width(), camera.size.height()) / 2) / camera.worldUnits();
+    const double x = world.x() * std::exp2(level), y = world.y() * std::exp2(level);
+    const double inX = x - std::floor(x), inY = y - std::floor(y);
+    const double edge = std::min({inX, 1 - inX, inY, 1 - inY});
+    return edge * tileUnits * deviceScale;
+}
+}  // namespace
+
+// Every frame of a glide is compared with the plain drawing of the map: each
+// pixel shows the tile under it of the level of the wider of the two views
+// (the one the glide starts from zooming in, the one it lands on zooming
+// out), where the camera is now: that view's picture, enlarged. Tolerance:
+// exact, except within two device pixels of a tile's edge, where a
+// neighbour's colour may show (nearest-pixel scaling rounds the edges).
+TEST_P(GlideTest, EachFrameIsTheMapTheGlideFoundScaledToTheCamera) {
+    const GlideCase& c = GetParam();
     readyAt(12);
-    // An overlay comes into the halved picture too, at its place.
-    MapMarker dot(map.center(), blackDot(12));
-    map.addOverlay(&dot);
+    const QSize device = c.device;
+    renderAt(device);
+    MapCamera from = map.camera();
+    from.zoom = std::min(12.0, 12.0 + c.by);
+    const int fromLevel = int(from.zoom);
     ASSERT_TRUE(map.setContinuousZoom(true));
-    ASSERT_TRUE(map.zoomBy(1, true));
+    ASSERT_TRUE(map.zoomBy(c.by, true));
     source.answerAll();
-    const QSize device(1080, 1920);
-    const double sx = device.width() / 480.0, sy = device.height() / 800.0;
+    const QTransform toDevice = viewToDevice(device);
+    const double deviceScale = toDevice.m11();
     for (qint64 ms : {48, 160, 256}) {
         SCOPED_TRACE(ms);
         scheduler().advance(16);
         while (scheduler().now() % 1000 < ms) scheduler().advance(16);
         source.answerAll();
         ASSERT_NE(map.displayZoom(), 12.0);
-        ASSERT_NE(map.displayZoom(), 13.0);
+        ASSERT_NE(map.displayZoom(), 12.0 + c.by);
         const QImage image = renderAt(device);
-        const int level = map.tileLevel(map.displayZoom());
-        const double tileUnits = std::exp2(map.displayZoom() - level) * 256;
+        const MapCamera now = map.camera();
+        const QTransform back = GlidePicture::between(from, now).inverted();
         int checked = 0;
-        for (double ly = 4; ly < kHeight - 4; ly += 7) {
-            for (double lx = 4; lx < kWidth - 4; lx += 7) {
+        for (double ly = 2; ly < kHeight - 2; ly += 3) {
+            for (double lx = 2; lx < kWidth - 2; lx += 3) {
                 const QPointF local(lx, ly);
-                if (QLineF(local, viewCentre()).length() < 20) continue;  // the dot
-                const QPointF world = WebMercator::toWorldPixel(map.center(), level) +
-                                      (local - viewCentre()) * (256 / tileUnits);
-                // Three device pixels clear of a tile's edge.
-                const double inX = std::fmod(world.x(), 256), inY = std::fmod(world.y(), 256);
-                const double marginX = 3 / sx * 256 / tileUnits, marginY = 3 / sy * 256 / tileUnits;
-                if (inX < marginX || inX > 256 - marginX || inY < marginY || inY > 256 - marginY)
-                    continue;
-                const TileKey key{level, int(world.x() / 256), int(world.y() / 256)};
-                const QPointF d(onStage(local).x() * sx, onStage(local).y() * sy);
-                ASSERT_EQ(image.pixel(d.toPoint()) | 0xFF000000u, colourOf(key))
-                    << "at " << lx << "," << ly;
+                const QPointF found = back.map(local);
+                const double fromEdge =
+                    std::min({found.x(), found.y(), kWidth - found.x(), kHeight - found.y()}) *
+                    deviceScale * now.worldUnits() / from.worldUnits();
+                if (std::abs(fromEdge) < 2 && fromEdge > 0) continue;
+                ASSERT_GT(fromEdge, 0) << "beyond the picture at " << lx << "," << ly;
+                const TileKey key = WebMercator::tileAt(from.fromLocal(found), fromLevel);
+                const double edge = deviceDistanceToTileEdge(from, found, fromLevel, deviceScale) *
+                                    now.worldUnits() / from.worldUnits();
+                if (edge < 2) continue;
+                const QPoint d = toDevice.map(local).toPoint();
+                ASSERT_EQ(image.pixel(d) | 0xFF000000u, colourOf(key)) << "at " << lx << "," << ly;
                 ++checked;
             }
         }
-        EXPECT_GT(checked, 1000);
-        const QPointF centre(onStage(viewCentre()).x() * sx, onStage(viewCentre()).y() * sy);
-        EXPECT_EQ(image.pixel(centre.toPoint()) | 0xFF000000u, qRgb(0, 0, 0)) << "the dot";
-        const QRgb background = qRgb(0xE6, 0xE4, 0xE0);
-        const int row = int((kTop + kHeight / 2) * sy);
-        for (int x = 0; x < device.width(); ++x)
-            ASSERT_NE(image.pixel(x, row) | 0xFF000000u, background) << "seam at x " << x;
+        EXPECT_GT(checked, 5000);
     }
 }
 
-// Overlays go into a glide's half picture once: an opaque marker's cached
-// image is no cover to draw apart, which drew the overlays above it twice;
-// and the markers' images are scaled as they are.
+INSTANTIATE_TEST_SUITE_P(Glides, GlideTest, ::testing::ValuesIn(kGlideCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// Over a gliding map, a translucent marker blends once over an opaque one,
+// and the markers' images are scaled as they are, not drawn anew each frame.
 TEST_F(MapViewRenderTest, AGlidingFrameBlendsATranslucentOverlayOnceOverAnOpaqueOne) {
     readyAt(12);
     MapMarker opaque(map.center(), blackDot(40));
@@ -276,41 +311,10 @@ TEST_F(MapViewRenderTest, AGlidingFrameBlendsATranslucentOverlayOnceOverAnOpaque
     EXPECT_NEAR(got.blue(), (tile.blue() + 255) / 2, 4) << got.name().toStdString();
 }
 
-TEST_F(MapViewRenderTest, TilesWaitingForTheirCopiesLookAsTheCopiesAndTheViewRestsOnceAllAreMade) {
-    readyAt(12);
-    // A paint makes no smooth copy; the tiles are drawn as during a glide,
-    // and the view makes their copies itself between frames and asks for the
-    // frames that show them until every tile is a copy, with no visible
-    // change to the picture, and then asks for none.
-    const QSize device(1080, 1920);
-    const QImage first = renderAt(device);
-    QImage last = first;
-    int repaints = 0;
-    for (int frame = 0; frame < 60; ++frame) {
-        scheduler().advance(16);
-        if (!stage().needsRepaint()) continue;
-        last = renderAt(device);
-        ++repaints;
-    }
-    EXPECT_GE(repaints, 2) << "every copy made in the first frame";
-    scheduler().advance(16);
-    scheduler().advance(16);
-    EXPECT_FALSE(stage().needsRepaint()) << "the view keeps asking for frames";
-    int worst = 0;
-    for (int y = 0; y < device.height(); ++y)
-        for (int x = 0; x < device.width(); ++x) {
-            const QRgb a = first.pixel(x, y), b = last.pixel(x, y);
-            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                              std::abs(qBlue(a) - qBlue(b))});
-        }
-    EXPECT_LE(worst, 2);
-}
-
-// After a glide lands, each copy made between frames repaints the tile it is
-// for and nothing else, the tile in the middle first, each tile once; then
-// the view rests. A pan among them forgets the tiles it left rough: every
-// later copy is of a tile in view, repainted where that tile lies now.
-TEST_F(MapViewRenderTest, AfterALandingEachCopyRepaintsItsOwnTileAloneAndAPanForgetsTheRest) {
+// After a glide lands, the picture stays while the level's copies are made,
+// one a frame, each repainting its own tile alone, the middle first, each
+// once; the view then looks as a whole new render does, and rests.
+TEST_F(MapViewRenderTest, AfterALandingTheTilesReplaceThePictureOneByOne) {
     readyAt(12);
     ASSERT_TRUE(map.setContinuousZoom(true));
     const QSize device(1080, 1920);
@@ -320,6 +324,9 @@ TEST_F(MapViewRenderTest, AfterALandingEachCopyRepaintsItsOwnTileAloneAndAPanFor
         paintChanges(image);
     }
     ASSERT_FALSE(stage().needsRepaint());
+    // Off the middle, where levels 12 and 13 show different tiles.
+    const QPointF probe = viewCentre() + QPointF(150, 100);
+    const TileKey before = tileUnder(probe, 12);
 
     ASSERT_TRUE(map.zoomBy(1, true));
     source.answerAll();
@@ -328,69 +335,60 @@ TEST_F(MapViewRenderTest, AfterALandingEachCopyRepaintsItsOwnTileAloneAndAPanFor
         paintChanges(image);
     }
     ASSERT_EQ(map.displayZoom(), 13);
+    const TileKey after = tileUnder(probe, 13);
+    ASSERT_NE(colourOf(before), colourOf(after));
+    const QPoint at = viewToDevice(device).map(probe).toPoint();
+    EXPECT_EQ(image.pixel(at) | 0xFF000000u, colourOf(before)) << "landed without the picture";
 
     QSet<TileKey> copied;
-    // Frames until the view rests; each must repaint one tile of the view,
-    // give or take the pixels a paint adds round antialiased edges.
-    const auto copyFrames = [&](int most) {
-        int frames = 0;
-        for (; frames < most; ++frames) {
-            scheduler().advance(16);
-            const QRegion region = paintChanges(image);
-            if (region.isEmpty()) break;
-            const QRect box = region.boundingRect();
-            const TileKey key =
-                tileUnder(viewToDevice(device).inverted().map(QPointF(box.center())), 13);
-            const QRectF tile = viewToDevice(device).mapRect(placeOf(key));
-            SCOPED_TRACE(testing::Message()
-                         << "frame " << frames << ": " << box.x() << "," << box.y() << " "
-                         << box.width() << "x" << box.height() << " for a tile at " << tile.x()
-                         << "," << tile.y() << " " << tile.width() << "x" << tile.height());
-            EXPECT_NEAR(box.left(), tile.left(), 3);
-            EXPECT_NEAR(box.top(), tile.top(), 3);
-            EXPECT_NEAR(box.right() + 1, tile.right(), 3);
-            EXPECT_NEAR(box.bottom() + 1, tile.bottom(), 3);
-            EXPECT_FALSE(copied.contains(key)) << "copied twice: " << key.toString().toStdString();
-            copied.insert(key);
+    for (int frame = 0; frame < 40; ++frame) {
+        scheduler().advance(16);
+        const QRegion region = paintChanges(image);
+        if (region.isEmpty()) continue;
+        const QRect box = region.boundingRect();
+        const TileKey key =
+            tileUnder(viewToDevice(device).inverted().map(QPointF(box.center())), 13);
+        const QRectF tile = viewToDevice(device).mapRect(placeOf(key));
+        SCOPED_TRACE(testing::Message() << "frame " << frame << ": " << box.x() << "," << box.y()
+                                        << " " << box.width() << "x" << box.height());
+        if (copied.isEmpty()) {
+            EXPECT_EQ(key, tileUnder(viewCentre(), 13)) << "the middle first";
         }
-        return frames;
-    };
-    const auto tilesInView = [&] {
-        QSet<TileKey> keys;
-        const TileRange range = map.camera().tiles(13);
-        for (int y = range.y0; y <= range.y1; ++y)
-            for (int x = range.x0; x <= range.x1; ++x)
-                if (!placeOf({13, x, y}).isEmpty()) keys.insert({13, x, y});
-        return keys;
-    };
+        // Give or take the pixels a paint adds round antialiased edges.
+        EXPECT_NEAR(box.left(), tile.left(), 3);
+        EXPECT_NEAR(box.top(), tile.top(), 3);
+        EXPECT_NEAR(box.right() + 1, tile.right(), 3);
+        EXPECT_NEAR(box.bottom() + 1, tile.bottom(), 3);
+        EXPECT_FALSE(copied.contains(key)) << "copied twice: " << key.toString().toStdString();
+        copied.insert(key);
+    }
+    EXPECT_GE(copied.size(), 6);
+    EXPECT_EQ(image.pixel(at) | 0xFF000000u, colourOf(after));
+    EXPECT_FALSE(stage().needsRepaint());
+    EXPECT_FALSE(scheduler().nextDue().has_value()) << "something still waits its turn";
+    EXPECT_EQ(image, renderAt(device));
+}
 
-    const QSet<TileKey> landedOn = tilesInView();
-    ASSERT_GE(landedOn.size(), 6);
-    EXPECT_EQ(copyFrames(2), 2);
-    EXPECT_TRUE(copied.contains(tileUnder(viewCentre(), 13))) << "the middle of the map first";
-
-    // A tile and a third across and half a tile down: a column leaves, another
-    // comes, and no tile is where any was.
-    drag(viewCentre(), {-341.3, 133.7});
+// A pan while the picture is held ends it: the next frame draws the level.
+TEST_F(MapViewRenderTest, APanWhileThePictureIsHeldShowsTheLevelAtOnce) {
+    readyAt(12);
+    ASSERT_TRUE(map.setContinuousZoom(true));
+    const QSize device(1080, 1920);
+    QImage image = renderAt(device);
+    ASSERT_TRUE(map.zoomBy(1, true));
     source.answerAll();
-    const QRegion moved = paintChanges(image);
-    EXPECT_TRUE(moved.boundingRect().contains(
-        viewToDevice(device).mapRect(QRectF(0, 0, kWidth, kHeight)).toRect()))
-        << "a pan repaints the whole view";
-    const QSet<TileKey> panned = copied;
-    const int frames = copyFrames(40);
-    EXPECT_LT(frames, 40) << "the view never rests";
-    const QSet<TileKey> inView = tilesInView();
-    for (const TileKey& key : copied - panned)
-        EXPECT_TRUE(inView.contains(key)) << "a tile left behind: " << key.toString().toStdString();
-    EXPECT_EQ(copied & inView, inView) << "a tile in view kept rough";
-    for (int frame = 0; frame < 3; ++frame) scheduler().advance(16);
-    EXPECT_FALSE(stage().needsRepaint());
-    // Resting a while, the view keeps images ready for the next copies, then
-    // waits for nothing.
-    scheduler().advance(1000);
-    EXPECT_FALSE(stage().needsRepaint());
-    EXPECT_FALSE(scheduler().nextDue().has_value()) << "a copy still waits its turn";
+    for (int frame = 0; frame < 60 && map.displayZoom() != 13; ++frame) {
+        scheduler().advance(16);
+        paintChanges(image);
+    }
+    ASSERT_EQ(map.displayZoom(), 13);
+    drag(viewCentre(), {-41.3, 13.7});
+    source.answerAll();
+    paintChanges(image);
+    const QPointF probe = viewCentre() + QPointF(150, 100);
+    EXPECT_EQ(image.pixel(viewToDevice(device).map(probe).toPoint()) | 0xFF000000u,
+              colourOf(tileUnder(probe, 13)));
+    EXPECT_FALSE(scheduler().nextDue().has_value()) << "copies still made for a held picture";
 }
 
 // Gliding back to a level seen before, whose tile copies were partly kept,

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <functional>
 
-#include "map/view/MapViewFixture.h"
-#include "map/view/MapMarker.h"
 #include "map/geometry/WebMercator.h"
+#include "map/view/MapMarker.h"
+#include "map/view/MapViewFixture.h"
 #include "stage/InputEvents.h"
 #include "support/LogCapture.h"
 

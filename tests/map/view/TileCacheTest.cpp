@@ -115,7 +115,6 @@ TEST(ScaledTilesTest, ADroppedCopyLendsItsPixelsToTheNextButNeverPixelsHeldElsew
     white.fill(Qt::white);
     QImage black(256, 256, QImage::Format_RGB32);
     black.fill(Qt::black);
-    EXPECT_FALSE(scaled.wantsSpares()) << "spares of no size yet";
     // The renderer holding the first copy while it is dropped.
     const QImage held = scaled.get({5, 0, 0}, white, device, true);
     scaled.endFrame();
@@ -134,15 +133,6 @@ TEST(ScaledTilesTest, ADroppedCopyLendsItsPixelsToTheNextButNeverPixelsHeldElsew
     }
     EXPECT_EQ(held.pixel(10, 10), qRgb(255, 255, 255)) << "pixels still held were painted over";
     EXPECT_LE(scaled.bytes(), 3 * 1024 * 1024);
-
-    scaled.clear();
-    scaled.get({5, 0, 1}, white, device, true);
-    EXPECT_TRUE(scaled.wantsSpares());
-    scaled.reserveSpares();
-    EXPECT_FALSE(scaled.wantsSpares());
-    // The spares serve copies as dropped ones do: a copy takes one.
-    scaled.get({5, 1, 1}, white, device, true);
-    EXPECT_TRUE(scaled.wantsSpares());
 }
 
 namespace {

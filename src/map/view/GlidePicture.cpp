@@ -1,0 +1,75 @@
+#include "map/view/GlidePicture.h"
+
+#include <QPainter>
+#include <cmath>
+
+QTransform GlidePicture::between(const MapCamera& from, const MapCamera& to) {
+    const double k = to.worldUnits() / from.worldUnits();
+    QPointF shift = from.centre - to.centre;
+    // The shorter way round the world, as the view shows its copy nearest the centre.
+    if (shift.x() > 0.5) shift.rx() -= 1.0;
+    if (shift.x() < -0.5) shift.rx() += 1.0;
+    const QPointF half0(from.size.width() / 2, from.size.height() / 2);
+    const QPointF half(to.size.width() / 2, to.size.height() / 2);
+    const QPointF offset = half + shift * to.worldUnits() - half0 * k;
+    return QTransform(k, 0, 0, k, offset.x(), offset.y());
+}
+
+bool GlidePicture::isOf(const MapCamera& camera, const QTransform& device) const {
+    return drawn_ && camera_.centre == camera.centre && camera_.zoom == camera.zoom &&
+           camera_.size == camera.size && device_ == device;
+}
+
+void GlidePicture::redraw(const MapCamera& camera, const QPainter& painter, const QRect& area,
+                          QImage::Format format, const std::function<void(QPainter&)>& draw) {
+    const QTransform device = painter.worldTransform();
+    if (image_.size() != area.size() || image_.format() != format || !image_.isDetached())
+        image_ = QImage(area.size(), format);
+    drawn_ = !image_.isNull();
+    if (!drawn_) return;
+    camera_ = camera;
+    device_ = device;
+    origin_ = area.topLeft();
+    QPainter p(&image_);
+    p.setRenderHints(painter.renderHints());
+    p.setWorldTransform(device * QTransform::fromTranslate(-origin_.x(), -origin_.y()));
+    draw(p);
+}
+
+QRect GlidePicture::paint(QPainter& painter, const MapCamera& from, const MapCamera& to,
+                          const std::function<void(QPainter&)>& draw) {
+    const QTransform device = painter.worldTransform();
+    if (device.type() > QTransform::TxScale) return {};
+    const QRect whole = device.mapRect(QRectF(QPointF(0, 0), to.size)).toAlignedRect();
+    if (!isOf(from, device)) {
+        const QRect area = device.mapRect(QRectF(QPointF(0, 0), from.size)).toAlignedRect();
+        const auto* target = dynamic_cast<const QImage*>(painter.device());
+        // The device's own format, so the draw is a plain scaled copy.
+        const QImage::Format format = target && !target->hasAlphaChannel()
+                                          ? QImage::Format_RGB32
+                                          : QImage::Format_ARGB32_Premultiplied;
+        redraw(from, painter, area, format, draw);
+        if (!drawn_) return {};
+    }
+    // Device pixels of the picture to device pixels now.
+    const QTransform move = device.inverted() * between(from, to) * device;
+    const QRectF placed = move.mapRect(QRectF(origin_, image_.size()));
+    // Whole pixels, so that what the picture leaves uncovered is exactly the rest.
+    const QRect snapped(
+        QPoint(int(std::lround(placed.left())), int(std::lround(placed.top()))),
+        QPoint(int(std::lround(placed.right())) - 1, int(std::lround(placed.bottom())) - 1));
+    const QRect covered = snapped & whole;
+    if (covered.isEmpty()) return {};
+    // A paint of one stripe draws that stripe's part alone.
+    QRect drawn = covered;
+    if (painter.hasClipping()) drawn &= device.mapRect(painter.clipBoundingRect()).toAlignedRect();
+    if (drawn.isEmpty()) return covered;
+    const QRectF source = move.inverted().mapRect(QRectF(drawn)).translated(-QPointF(origin_));
+    painter.save();
+    painter.setWorldTransform(QTransform());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.drawImage(QRectF(drawn), image_, source);
+    painter.restore();
+    return covered;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The map as a zoom glide found it, at device resolution, for the frames of
+// the glide: each is this one picture scaled and shifted to where the camera
+// is now, in one nearest-pixel draw, where drawing every tile scaled cost
+// several times as much. It stands in after the glide lands too, until the
+// level it lands on is ready, so the map changes level once. A cache of the
+// tile layer: drawn at the first frame that asks for the camera, its memory
+// kept for the next glide (a new image's first touch costs a page fault per
+// 4 KiB, as much as the drawing).
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QTransform>
+#include <functional>
+
+#include "map/view/MapCamera.h"
+
+class QPainter;
+
+class GlidePicture {
+public:
+    // Draws the picture of `from` as `to` shows it, within the view's device
+    // area on `painter` (whose world transform maps view units to device
+    // pixels by a scale and a shift; anything else is refused). `draw` paints
+    // the map of `from`, when the picture is not of that camera and device
+    // yet, onto a painter set up as `painter` is but on the picture. Answers
+    // the device pixels it covered, whole ones, or nothing when it drew nothing.
+    QRect paint(QPainter& painter, const MapCamera& from, const MapCamera& to,
+                const std::function<void(QPainter&)>& draw);
+    // The device transform of the picture kept, identity when there is none.
+    const QTransform& device() const { return device_; }
+    bool isEmpty() const { return !drawn_; }
+
+    // Where a point of `from`'s view lies in `to`'s, both in view units: a
+    // scale about the view's middle and a shift, as the centre and zoom moved.
+    static QTransform between(const MapCamera& from, const MapCamera& to);
+
+private:
+    bool isOf(const MapCamera& camera, const QTransform& device) const;
+    void redraw(const MapCamera& camera, const QPainter& painter, const QRect& area,
+                QImage::Format format, const std::function<void(QPainter&)>& draw);
+
+    QImage image_;
+    bool drawn_ = false;
+    MapCamera camera_;
+    QTransform device_;
+    QPoint origin_;  // the device pixel of the picture's top left
+};
