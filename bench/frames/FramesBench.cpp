@@ -23,6 +23,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +42,7 @@
 #include "app/ui/dialogs/Splash.h"
 #include "doubles/ScriptedPositionSensor.h"
 #include "map/geometry/GeoPoint.h"
+#include "trip/FixTrust.h"
 #include "widgets/Button.h"
 #include "widgets/ComboBox.h"
 #include "widgets/ListDialog.h"
@@ -184,8 +186,23 @@ GeoPoint northOfDestination(double metres) {
     return destinationPoint(kDestination, 0.0, metres / 1000.0);
 }
 
-// (b) A trip to the destination, a report far from it, a report on it, and the
-// frames from the check that finds it reached until the overlay has slid in.
+// Where the report before the one on the destination lies: outside the radius,
+// yet near enough that the full rule trusts the next report at once. A report
+// that implies more than FixTrust::kMaxSpeedMps since the last trusted one
+// (each lying anywhere within its accuracy) is held until later ones confirm
+// it, and the check after it would not find the destination reached. Midway
+// between the two; none if the radius leaves no room.
+std::optional<double> metresBeforeArrival(qint64 periodMs) {
+    const double radius = Options::SELECTED_RADIUS;
+    const double reach =
+        FixTrust::kMaxSpeedMps * double(periodMs) / 1000.0 + 2 * FixTrust::kAssumedAccuracyM;
+    if (reach <= radius) return std::nullopt;
+    return (radius + reach) / 2;
+}
+
+// (b) A trip to the destination, a report outside the radius, a report on it,
+// and the frames from the check that finds it reached until the overlay has
+// slid in.
 Samples arrivalOverlay(const QString& share, QSize device) {
     BenchApp app(share, device);
     Globals::currentDestination = kDestination;
@@ -207,8 +224,14 @@ Samples arrivalOverlay(const QString& share, QSize device) {
         }
         const qint64 start = app.checkArrivedAt();
         auto checkAt = [&](int n) { return start + n * period; };
-        const GeoPoint far = northOfDestination(2000);
-        sensor->move(far.lat(), far.lng());
+        const std::optional<double> before = metresBeforeArrival(period);
+        if (!before) {
+            std::fprintf(stderr, "frames: a %d m radius cannot be reached in one check\n",
+                         Options::SELECTED_RADIUS);
+            return s;
+        }
+        const GeoPoint outside = northOfDestination(*before);
+        sensor->move(outside.lat(), outside.lng());
         app.settleUntil(checkAt(1) + BenchApp::kFrameMs);
         sensor->move(kDestination.lat(), kDestination.lng());
         // Up to the frame before the second check, then timed frames from the
@@ -318,6 +341,7 @@ struct Verdict {
     std::string what;
     QSize device;
     double p99Ratio, worstRatio;
+    size_t frames;  // none: the run failed before its animation, which no bar judges
 };
 std::vector<Verdict> verdicts;
 
@@ -339,7 +363,7 @@ void print(const char* what, QSize device, const Samples& s) {
     const FrameFigures all = FrameFigures::of(s.ratios(false));
     line("all passes", FrameFigures::of(s.times(false)), all);
     line("first pass", FrameFigures::of(s.times(true)), FrameFigures::of(s.ratios(true)));
-    verdicts.push_back({what, device, all.p99Ms, all.worstMs});
+    verdicts.push_back({what, device, all.p99Ms, all.worstMs, s.frames.size()});
     // Where the time went: every frame over 6 copies, slowest first.
     std::vector<Frame> slow;
     for (const Frame& f : s.frames)
@@ -406,6 +430,12 @@ int main(int argc, char** argv) {
     std::printf("in full-frame copies (p99 within 6, worst within 12):\n");
     int over = 0;
     for (const Verdict& v : verdicts) {
+        if (v.frames == 0) {
+            ++over;
+            std::printf("  %-52s %4dx%-4d NO FRAMES recorded\n", v.what.c_str(), v.device.width(),
+                        v.device.height());
+            continue;
+        }
         over += (v.p99Ratio > 6 ? 1 : 0) + (v.worstRatio > 12 ? 1 : 0);
         std::printf("  %-52s %4dx%-4d p99 %5.1f %s  worst %5.1f %s\n", v.what.c_str(),
                     v.device.width(), v.device.height(), v.p99Ratio,
@@ -417,6 +447,6 @@ int main(int argc, char** argv) {
     if (over == 0)
         std::printf("verdict: every animation within its bars\n");
     else
-        std::printf("verdict: %d figure(s) over their bars\n", over);
+        std::printf("verdict: %d figure(s) over their bars or missing\n", over);
     return 0;
 }
