@@ -15,9 +15,9 @@ QTransform GlidePicture::between(const MapCamera& from, const MapCamera& to) {
     return QTransform(k, 0, 0, k, offset.x(), offset.y());
 }
 
-bool GlidePicture::isOf(const MapCamera& camera, const QTransform& device) const {
-    return drawn_ && camera_.centre == camera.centre && camera_.zoom == camera.zoom &&
-           camera_.size == camera.size && device_ == device;
+bool GlidePicture::isOf(const MapCamera& camera, const QTransform& device, quint64 version) const {
+    return drawn_ && version_ == version && camera_.centre == camera.centre &&
+           camera_.zoom == camera.zoom && camera_.size == camera.size && device_ == device;
 }
 
 void GlidePicture::redraw(const MapCamera& camera, const QPainter& painter, const QRect& area,
@@ -37,11 +37,12 @@ void GlidePicture::redraw(const MapCamera& camera, const QPainter& painter, cons
 }
 
 QRect GlidePicture::paint(QPainter& painter, const MapCamera& from, const MapCamera& to,
-                          const std::function<void(QPainter&)>& draw) {
+                          quint64 version, const std::function<void(QPainter&)>& draw) {
     const QTransform device = painter.worldTransform();
     if (device.type() > QTransform::TxScale) return {};
     const QRect whole = device.mapRect(QRectF(QPointF(0, 0), to.size)).toAlignedRect();
-    if (!isOf(from, device)) {
+    if (!isOf(from, device, version)) {
+        version_ = version;
         const QRect area = device.mapRect(QRectF(QPointF(0, 0), from.size)).toAlignedRect();
         const auto* target = dynamic_cast<const QImage*>(painter.device());
         // The device's own format, so the draw is a plain scaled copy.

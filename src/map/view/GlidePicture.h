@@ -25,7 +25,8 @@ public:
     // the map of `from`, when the picture is not of that camera and device
     // yet, onto a painter set up as `painter` is but on the picture. Answers
     // the device pixels it covered, whole ones, or nothing when it drew nothing.
-    QRect paint(QPainter& painter, const MapCamera& from, const MapCamera& to,
+    // `version`: of what `draw` draws; a new one (a tile arrived) draws anew.
+    QRect paint(QPainter& painter, const MapCamera& from, const MapCamera& to, quint64 version,
                 const std::function<void(QPainter&)>& draw);
     // The device transform of the picture kept, identity when there is none.
     const QTransform& device() const { return device_; }
@@ -36,7 +37,7 @@ public:
     static QTransform between(const MapCamera& from, const MapCamera& to);
 
 private:
-    bool isOf(const MapCamera& camera, const QTransform& device) const;
+    bool isOf(const MapCamera& camera, const QTransform& device, quint64 version) const;
     void redraw(const MapCamera& camera, const QPainter& painter, const QRect& area,
                 QImage::Format format, const std::function<void(QPainter&)>& draw);
 
@@ -44,5 +45,6 @@ private:
     bool drawn_ = false;
     MapCamera camera_;
     QTransform device_;
+    quint64 version_ = 0;
     QPoint origin_;  // the device pixel of the picture's top left
 };

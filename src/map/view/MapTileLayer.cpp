@@ -47,6 +47,7 @@ void MapTileLayer::answered(const TileKey& key, const QImage* image) {
     if (arrived) {
         failedAt_.remove(key);
         tiles_.insert(key, *image);
+        ++arrivals_;
     } else {
         if (failedAt_.size() > kFailedMemory) failedAt_.clear();
         failedAt_.insert(key, now_());
@@ -94,9 +95,10 @@ void MapTileLayer::paint(QPainter& painter, const MapCamera& camera, const MapCa
         return;
     }
     // Drawn once for a whole glide, but within one frame of it: no copy is made.
-    const QRect covered = picture_.paint(painter, *glideFrom, camera, [&](QPainter& picture) {
-        drawTiles(picture, *glideFrom, Scaling::KeptCopies);
-    });
+    // A tile that arrives during the glide joins its picture, which is drawn anew.
+    const QRect covered = picture_.paint(
+        painter, *glideFrom, camera, arrivals_,
+        [&](QPainter& picture) { drawTiles(picture, *glideFrom, Scaling::KeptCopies); });
     // Landed: the tiles copied so far replace the picture one by one.
     if (landed) drawTiles(painter, camera, Scaling::OnlyCopied);
     const QTransform device = painter.worldTransform();

@@ -113,6 +113,7 @@ private:
     mutable TileCache tiles_{kDefaultTileLimit};
     mutable ScaledTiles scaled_;
     mutable GlidePicture picture_;
+    quint64 arrivals_ = 0;  // tiles that came, ever
     QSet<TileKey> pending_;
     QHash<TileKey, qint64> failedAt_;
 };
