@@ -31,6 +31,10 @@ public:
     // The device transform of the picture kept, identity when there is none.
     const QTransform& device() const { return device_; }
     bool isEmpty() const { return !drawn_; }
+    // Pictures drawn, and frames (or stripes) drawn from one, ever: what a
+    // glide spares shows as many frames from one picture (tests, benchmarks).
+    quint64 drawCount() const { return draws_; }
+    quint64 showCount() const { return shows_; }
 
     // Where a point of `from`'s view lies in `to`'s, both in view units: a
     // scale about the view's middle and a shift, as the centre and zoom moved.
@@ -46,5 +50,6 @@ private:
     MapCamera camera_;
     QTransform device_;
     quint64 version_ = 0;
+    quint64 draws_ = 0, shows_ = 0;
     QPoint origin_;  // the device pixel of the picture's top left
 };

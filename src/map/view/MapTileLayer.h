@@ -71,6 +71,7 @@ public:
     void setTileLimit(int tiles) { tiles_.setCapacity(tiles); }
     int cachedTileCount() const { return tiles_.size(); }
     int pendingTileCount() const { return int(pending_.size()); }
+    const GlidePicture& glidePicture() const { return picture_; }
 
 private:
     void answered(const TileKey& key, const QImage* image);

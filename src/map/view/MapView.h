@@ -96,6 +96,7 @@ public:
     void setTileLimit(int tiles) { tiles_.setTileLimit(tiles); }
     int cachedTileCount() const { return tiles_.cachedTileCount(); }
     int pendingTileCount() const { return tiles_.pendingTileCount(); }
+    const GlidePicture& glidePicture() const { return tiles_.glidePicture(); }
 
     double width() const override { return viewWidth() * scaleX(); }
     double height() const override { return viewHeight() * scaleY(); }

@@ -271,6 +271,44 @@ TEST_P(GlideTest, EachFrameIsTheMapTheGlideFoundScaledToTheCamera) {
 INSTANTIATE_TEST_SUITE_P(Glides, GlideTest, ::testing::ValuesIn(kGlideCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// The glide's fast path: every frame of it is drawn from one picture, drawn
+// once, and no tile is drawn; a frame at rest draws the tiles, never the
+// picture. Counted on the picture, as each tile drawn would be a cache lookup.
+TEST_F(MapViewRenderTest, AGlideDrawsOnePictureAndEveryFrameFromIt) {
+    readyAt(12);
+    ASSERT_TRUE(map.setContinuousZoom(true));
+    const QSize device(720, 1440);
+    QImage image = renderAt(device);
+    const GlidePicture& picture = map.glidePicture();
+    for (int frame = 0; frame < 10; ++frame) {
+        scheduler().advance(16);
+        drag(viewCentre(), {7, 3}, 1);
+        paintChanges(image);
+    }
+    EXPECT_EQ(picture.drawCount(), 0u) << "a pan drew a glide's picture";
+    EXPECT_EQ(picture.showCount(), 0u);
+
+    ASSERT_TRUE(map.zoomBy(1, true));
+    int frames = 0;
+    for (; frames < 60 && map.displayZoom() != 13; ++frames) {
+        scheduler().advance(16);
+        ASSERT_FALSE(paintChanges(image).isEmpty());
+    }
+    ASSERT_GE(frames, 10);
+    EXPECT_EQ(picture.drawCount(), 1u) << "the picture drawn again during the glide";
+    // Each frame in stripes, each stripe from the picture.
+    EXPECT_GE(picture.showCount(), quint64(frames));
+    // A tile arriving during a glide joins its picture.
+    ASSERT_TRUE(map.zoomBy(1, true));
+    scheduler().advance(16);
+    paintChanges(image);
+    const quint64 before = picture.drawCount();
+    source.answerAll();
+    scheduler().advance(16);
+    paintChanges(image);
+    EXPECT_EQ(picture.drawCount(), before + 1);
+}
+
 // Over a gliding map, a translucent marker blends once over an opaque one,
 // and the markers' images are scaled as they are, not drawn anew each frame.
 TEST_F(MapViewRenderTest, AGlidingFrameBlendsATranslucentOverlayOnceOverAnOpaqueOne) {
