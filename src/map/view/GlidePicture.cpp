@@ -27,6 +27,7 @@ void GlidePicture::redraw(const MapCamera& camera, const QPainter& painter, cons
         image_ = QImage(area.size(), format);
     drawn_ = !image_.isNull();
     if (!drawn_) return;
+    ++draws_;
     camera_ = camera;
     device_ = device;
     origin_ = area.topLeft();
@@ -71,6 +72,7 @@ QRect GlidePicture::paint(QPainter& painter, const MapCamera& from, const MapCam
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.drawImage(QRectF(drawn), image_, source);
+    ++shows_;
     painter.restore();
     return covered;
 }
