@@ -20,11 +20,32 @@ bool GlidePicture::isOf(const MapCamera& camera, const QTransform& device, quint
            camera_.zoom == camera.zoom && camera_.size == camera.size && device_ == device;
 }
 
+QImage::Format GlidePicture::formatFor(const QPainter& painter) {
+    const auto* target = dynamic_cast<const QImage*>(painter.device());
+    // The device's own format, so the draw is a plain scaled copy.
+    return target && !target->hasAlphaChannel() ? QImage::Format_RGB32
+                                                : QImage::Format_ARGB32_Premultiplied;
+}
+
+void GlidePicture::makeImage(QSize size, QImage::Format format) {
+    if (image_.size() == size && image_.format() == format && image_.isDetached()) return;
+    image_ = QImage(size, format);
+    drawn_ = false;
+}
+
+void GlidePicture::reserve(const QPainter& painter, const QSizeF& view) {
+    const QTransform device = painter.worldTransform();
+    if (device.type() > QTransform::TxScale) return;
+    const QSize size = device.mapRect(QRectF(QPointF(0, 0), view)).toAlignedRect().size();
+    if (image_.size() == size && image_.format() == formatFor(painter)) return;
+    makeImage(size, formatFor(painter));
+    image_.fill(0);
+}
+
 void GlidePicture::redraw(const MapCamera& camera, const QPainter& painter, const QRect& area,
                           QImage::Format format, const std::function<void(QPainter&)>& draw) {
     const QTransform device = painter.worldTransform();
-    if (image_.size() != area.size() || image_.format() != format || !image_.isDetached())
-        image_ = QImage(area.size(), format);
+    makeImage(area.size(), format);
     drawn_ = !image_.isNull();
     if (!drawn_) return;
     ++draws_;
@@ -45,12 +66,7 @@ QRect GlidePicture::paint(QPainter& painter, const MapCamera& from, const MapCam
     if (!isOf(from, device, version)) {
         version_ = version;
         const QRect area = device.mapRect(QRectF(QPointF(0, 0), from.size)).toAlignedRect();
-        const auto* target = dynamic_cast<const QImage*>(painter.device());
-        // The device's own format, so the draw is a plain scaled copy.
-        const QImage::Format format = target && !target->hasAlphaChannel()
-                                          ? QImage::Format_RGB32
-                                          : QImage::Format_ARGB32_Premultiplied;
-        redraw(from, painter, area, format, draw);
+        redraw(from, painter, area, formatFor(painter), draw);
         if (!drawn_) return {};
     }
     // Device pixels of the picture to device pixels now.

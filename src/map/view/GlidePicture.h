@@ -28,6 +28,11 @@ public:
     // `version`: of what `draw` draws; a new one (a tile arrived) draws anew.
     QRect paint(QPainter& painter, const MapCamera& from, const MapCamera& to, quint64 version,
                 const std::function<void(QPainter&)>& draw);
+    // Makes the memory of a picture for the view's device area on `painter`
+    // ahead of the first glide, touched, so that glide's first frame does not
+    // pay its page faults. At rest, where a paint of the map is a frame of
+    // nothing else moving.
+    void reserve(const QPainter& painter, const QSizeF& view);
     // The device transform of the picture kept, identity when there is none.
     const QTransform& device() const { return device_; }
     bool isEmpty() const { return !drawn_; }
@@ -42,6 +47,9 @@ public:
 
 private:
     bool isOf(const MapCamera& camera, const QTransform& device, quint64 version) const;
+    static QImage::Format formatFor(const QPainter& painter);
+    // Makes image_ of that size and format unless it is.
+    void makeImage(QSize size, QImage::Format format);
     void redraw(const MapCamera& camera, const QPainter& painter, const QRect& area,
                 QImage::Format format, const std::function<void(QPainter&)>& draw);
 

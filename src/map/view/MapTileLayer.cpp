@@ -9,6 +9,7 @@
 
 #include "map/geometry/WebMercator.h"
 #include "map/tiles/TileSource.h"
+#include "stage/Renderer.h"
 
 namespace {
 const QColor kBackground(0xE6, 0xE4, 0xE0);
@@ -16,6 +17,7 @@ const QColor kBackground(0xE6, 0xE4, 0xE0);
 // parent is too blurred to be worth drawing.
 constexpr int kAncestorLevels = 6;
 constexpr int kFailedMemory = 2000;
+constexpr int kCopyRowsATurn = 2 * Renderer::kStripeRows;
 
 int wrapColumn(int x, int n) {
     return ((x % n) + n) % n;
@@ -92,6 +94,7 @@ void MapTileLayer::paint(QPainter& painter, const MapCamera& camera, const MapCa
     scaled_.startFrame(now_());
     if (!glideFrom) {
         drawTiles(painter, camera, Scaling::Copies);
+        picture_.reserve(painter, camera.size);
         return;
     }
     // Drawn once for a whole glide, but within one frame of it: no copy is made.
@@ -265,7 +268,9 @@ std::vector<QRectF> MapTileLayer::copyNextTile(const MapCamera& camera) {
             }
         }
     if (!next) return {};
-    scaled_.get(*next, *nextImage, blitSize, true);
+    // Two stripes a turn: a whole copy of a phone's tile in one turn cost as
+    // much as the frame that shows it.
+    if (!scaled_.makePart(*next, *nextImage, blitSize, kCopyRowsATurn)) return {QRectF()};
     std::vector<QRectF> places;
     for (int x = range.x0; x <= range.x1; ++x)
         if (wrapColumn(x, 1 << level) == next->x) places.push_back(placeOf(x, next->y));

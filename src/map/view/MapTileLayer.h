@@ -57,10 +57,11 @@ public:
     // drawn over the picture.
     void paint(QPainter& painter, const MapCamera& camera, const MapCamera* glideFrom,
                bool landed = false) const;
-    // Makes the smooth copy of one tile that `camera` shows, at the device
-    // size of the last glide's picture, the tile nearest the middle first;
-    // answers where that tile lies in the view (view-local units, more than
-    // one place where the view shows the world twice), to be repainted, or
+    // Makes a part of the smooth copy of one tile that `camera` shows, at the
+    // device size of the last glide's picture, the tile nearest the middle
+    // first; answers, once the copy is whole, where that tile lies in the
+    // view (view-local units, more than one place where the view shows the
+    // world twice) to be repainted, an empty area while it is not, or
     // nothing when no copy was wanted. Between frames, after a glide lands.
     std::vector<QRectF> copyNextTile(const MapCamera& camera);
     // Whether every tile `camera` shows is in and has its copy at the device

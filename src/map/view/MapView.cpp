@@ -291,8 +291,8 @@ void MapView::paintContent(QPainter& painter) const {
 }
 
 namespace {
-// A copy a frame at 60 Hz: all of them
-// at once would make one frame as long as the glide's slowest few.
+// A part of a copy a frame at 60 Hz: all of them at once would make one
+// frame as long as the glide's slowest few.
 constexpr qint64 kHeldCopyEveryMs = 16;
 }  // namespace
 
@@ -308,7 +308,8 @@ void MapView::copyNextHeldTile() {
     // end, made the slowest frame of the glide.
     const std::vector<QRectF> places = tiles_.copyNextTile(camera_);
     if (!places.empty()) {
-        for (const QRectF& area : places) invalidateContentArea(area);
+        for (const QRectF& area : places)
+            if (!area.isEmpty()) invalidateContentArea(area);
         nextCopy_ = services_.scheduler.schedule(kHeldCopyEveryMs, [this] { copyNextHeldTile(); });
         return;
     }

@@ -20,17 +20,20 @@ QImage::Format copyFormat(const QImage& tile) {
     return tile.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
 }
 
-// Into `copy`, of `tile`'s size on the device and of copyFormat().
-void drawSmoothCopy(QImage& copy, const QImage& tile) {
+// Rows [from, to) of `copy`, of `tile`'s size on the device and of
+// copyFormat(); `from` a whole number of stripes, so that a copy made in
+// parts is the same to the bit as one made whole.
+void drawSmoothCopy(QImage& copy, const QImage& tile, int from, int to) {
     const QSize size = copy.size();
-    if (tile.hasAlphaChannel()) copy.fill(Qt::transparent);
     QPainter p(&copy);
     p.setCompositionMode(QPainter::CompositionMode_Source);
+    if (tile.hasAlphaChannel())
+        p.fillRect(QRect(0, from, size.width(), to - from), Qt::transparent);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     // In stripes: in one go, a copy of a phone's tile (some six hundred rows)
     // woke the raster engine's pool of threads (see Renderer::kStripeRows).
-    for (int y = 0; y < size.height(); y += Renderer::kStripeRows) {
-        p.setClipRect(QRect(0, y, size.width(), Renderer::kStripeRows));
+    for (int y = from; y < to; y += Renderer::kStripeRows) {
+        p.setClipRect(QRect(0, y, size.width(), std::min(Renderer::kStripeRows, to - y)));
         p.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), tile);
     }
 }
@@ -39,30 +42,48 @@ void drawSmoothCopy(QImage& copy, const QImage& tile) {
 bool ScaledTiles::has(const TileKey& key, const QImage& tile, QSize size) const {
     if (size != size_) return false;
     const auto it = entries_.constFind(key);
-    return it != entries_.cend() && !it->image.isNull() && it->source == tile.cacheKey();
+    return it != entries_.cend() && it->isWhole() && it->source == tile.cacheKey();
 }
 
-const QImage& ScaledTiles::get(const TileKey& key, const QImage& tile, QSize size, bool smooth) {
+ScaledTiles::Entry& ScaledTiles::entryFor(const TileKey& key, const QImage& tile, QSize size) {
     if (size != size_) {
         clear();
         size_ = size;
     }
-    ++usedThisFrame_;
     Entry& e = entries_[key];
     if (e.image.isNull() || e.source != tile.cacheKey()) {
-        if (smooth) {
-            // The copy of an older image of this tile is painted over.
-            if (e.image.size() != size || e.image.format() != copyFormat(tile) ||
-                !e.image.isDetached())
-                e.image = blank(size, copyFormat(tile));
-            drawSmoothCopy(e.image, tile);
-        } else {
-            e.image = tile.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-        }
+        // The copy of an older image of this tile is painted over.
+        if (e.image.size() != size || e.image.format() != copyFormat(tile) || !e.image.isDetached())
+            e.image = blank(size, copyFormat(tile));
         e.source = tile.cacheKey();
+        e.rowsMade = 0;
+    }
+    return e;
+}
+
+const QImage& ScaledTiles::get(const TileKey& key, const QImage& tile, QSize size, bool smooth) {
+    ++usedThisFrame_;
+    Entry& e = entryFor(key, tile, size);
+    if (!e.isWhole()) {
+        if (smooth)
+            drawSmoothCopy(e.image, tile, e.rowsMade, size.height());
+        else
+            e.image = tile.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        e.rowsMade = size.height();
     }
     e.frame = frame_;
     return e.image;
+}
+
+bool ScaledTiles::makePart(const TileKey& key, const QImage& tile, QSize size, int rows) {
+    Entry& e = entryFor(key, tile, size);
+    if (!e.isWhole()) {
+        const int to = std::min(size.height(), e.rowsMade + std::max(1, rows));
+        drawSmoothCopy(e.image, tile, e.rowsMade, to);
+        e.rowsMade = to;
+    }
+    e.frame = frame_;
+    return e.isWhole();
 }
 
 void ScaledTiles::endFrame() {

@@ -24,6 +24,10 @@ public:
     const QImage& get(const TileKey& key, const QImage& tile, QSize size, bool smooth);
     // Whether get() would answer a copy it has, without making one.
     bool has(const TileKey& key, const QImage& tile, QSize size) const;
+    // Makes up to `rows` more rows of the smooth copy of `tile` at `size`,
+    // going on with a copy begun before; whether the copy is whole. Between
+    // frames: a copy made in parts spreads its cost over several.
+    bool makePart(const TileKey& key, const QImage& tile, QSize size, int rows);
     // Called between frames, before the next frame uses get().
     void endFrame();
     // A paint at `time` (the clock's): the first at a new moment ends the
@@ -42,7 +46,12 @@ private:
         QImage image;
         qint64 source = 0;  // cacheKey of the image it was made from
         quint64 frame = 0;
+        int rowsMade = 0;  // of a smooth copy made in parts; all of them once whole
+        bool isWhole() const { return !image.isNull() && rowsMade == image.height(); }
     };
+    // The entry of `key` for a copy of `tile` at `size`, begun anew if it was
+    // of another image; nothing of it drawn yet then.
+    Entry& entryFor(const TileKey& key, const QImage& tile, QSize size);
     QHash<TileKey, Entry> entries_;
     void dropOldestBeyondBytes();
     // Keeps the pixels of a copy being dropped, when nothing else holds them.

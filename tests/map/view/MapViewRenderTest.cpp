@@ -350,8 +350,8 @@ TEST_F(MapViewRenderTest, AGlidingFrameBlendsATranslucentOverlayOnceOverAnOpaque
 }
 
 // After a glide lands, the picture stays while the level's copies are made,
-// one a frame, each repainting its own tile alone, the middle first, each
-// once; the view then looks as a whole new render does, and rests.
+// a part a frame, each whole copy repainting its own tile alone, the middle
+// first, each once; the view then looks as a whole new render does, and rests.
 TEST_F(MapViewRenderTest, AfterALandingTheTilesReplaceThePictureOneByOne) {
     readyAt(12);
     ASSERT_TRUE(map.setContinuousZoom(true));
@@ -379,7 +379,7 @@ TEST_F(MapViewRenderTest, AfterALandingTheTilesReplaceThePictureOneByOne) {
     EXPECT_EQ(image.pixel(at) | 0xFF000000u, colourOf(before)) << "landed without the picture";
 
     QSet<TileKey> copied;
-    for (int frame = 0; frame < 40; ++frame) {
+    for (int frame = 0; frame < 80; ++frame) {
         scheduler().advance(16);
         const QRegion region = paintChanges(image);
         if (region.isEmpty()) continue;

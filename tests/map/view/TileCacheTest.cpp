@@ -187,6 +187,16 @@ TEST_P(ScaledTilesLookTest, ASmoothCopyLooksLikeTheTileDrawnScaled) {
     EXPECT_LE(
         worstChannelDifference(copy.convertToFormat(QImage::Format_ARGB32_Premultiplied), direct),
         2);
+
+    // Made in parts between frames, the same to the bit, and no copy until whole.
+    ScaledTiles parts;
+    int turns = 1;
+    while (!parts.makePart({3, 1, 1}, tile, c.size, 180)) {
+        EXPECT_FALSE(parts.has({3, 1, 1}, tile, c.size)) << "a part taken for a copy";
+        ++turns;
+    }
+    EXPECT_EQ(turns, (c.size.height() + 179) / 180);
+    EXPECT_EQ(parts.get({3, 1, 1}, tile, c.size, true), copy);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScaledTilesLookTest,
