@@ -13,6 +13,16 @@
 
 namespace {
 constexpr int kMaxSide = 4096;
+
+qint64 area(const QRect& r) {
+    return r.isEmpty() ? 0 : qint64(r.width()) * r.height();
+}
+
+// Of `r` (device pixels), what the painter's clip lets through, as its bounds do.
+qint64 pixelsWithin(const QPainter& painter, const QRect& r) {
+    if (!painter.hasClipping()) return area(r);
+    return area(r & painter.clipBoundingRect().toAlignedRect());
+}
 }  // namespace
 
 ArtImageCache::ArtImageCache(qint64 maxBytes)
@@ -71,13 +81,13 @@ bool ArtImageCache::pictureOnDevice(const ArtPicture& picture, const QRectF& bou
     return true;
 }
 
-void ArtImageCache::draw(QPainter& painter, const ArtPicture& picture, const QRectF& bounds,
-                         const DisplayObject* drawer) {
+qint64 ArtImageCache::draw(QPainter& painter, const ArtPicture& picture, const QRectF& bounds,
+                           const DisplayObject* drawer) {
     QSvgRenderer& renderer = picture.renderer();
     const Placement placed = placementOf(picture, bounds, painter.worldTransform());
     if (!placed.cacheable) {
         renderer.render(&painter, bounds);
-        return;
+        return 0;
     }
     const Key& key = placed.key;
     const int w = key.width, h = key.height;
@@ -105,9 +115,11 @@ void ArtImageCache::draw(QPainter& painter, const ArtPicture& picture, const QRe
         const QImage scaled = near->image;
         painter.save();
         painter.setWorldTransform(QTransform());
-        painter.drawImage(QRect(at, QSize(w, h)), scaled);
+        const QRect onto(at, QSize(w, h));
+        painter.drawImage(onto, scaled);
+        const qint64 copied = pixelsWithin(painter, onto);
         painter.restore();
-        return;
+        return copied;
     } else {
         shown = rasterise(renderer, w, h);
         keep(key, shown);
@@ -117,12 +129,15 @@ void ArtImageCache::draw(QPainter& painter, const ArtPicture& picture, const QRe
     // A draw costs some thousands of instructions even when clipped away, and
     // a stripe of a frame meets few of a sparse picture's pieces.
     const QRect clip = painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect() : QRect();
+    qint64 copied = 0;
     for (const QRect& r : shown.inked) {
         const QRect piece = r.translated(at);
-        if (clip.isNull() || clip.intersects(piece))
-            painter.drawImage(piece.topLeft(), shown.image, r);
+        if (!clip.isNull() && !clip.intersects(piece)) continue;
+        painter.drawImage(piece.topLeft(), shown.image, r);
+        copied += area(clip.isNull() ? piece : piece & clip);
     }
     painter.restore();
+    return copied;
 }
 
 void ArtImageCache::scheduleLate(qint64 ms) {

@@ -41,9 +41,11 @@ public:
     // rasterised last, at whatever size, scaled, instead of rasterising anew.
     // So does a large picture at a new size drawn for `drawer` (the ring on a
     // map that has just zoomed): it is rasterised once nothing animates, and
-    // the drawer, if still on the stage, is then drawn again.
-    void draw(QPainter& painter, const ArtPicture& picture, const QRectF& bounds,
-              const DisplayObject* drawer = nullptr);
+    // the drawer, if still on the stage, is then drawn again. Answers the
+    // device pixels copied from held pictures within the painter's clip (the
+    // render counters'), none when drawn straight from the renderer.
+    qint64 draw(QPainter& painter, const ArtPicture& picture, const QRectF& bounds,
+                const DisplayObject* drawer = nullptr);
     // The image that draw() would copy for `picture` in `bounds` through
     // `toDevice`, when one is held at that size: never rasterises.
     bool pictureOnDevice(const ArtPicture& picture, const QRectF& bounds,

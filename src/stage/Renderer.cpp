@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "stage/ArtPicture.h"
 #include "stage/DeviceBox.h"
 #include "stage/DisplayRoot.h"
 #include "stage/DrawnBounds.h"
@@ -68,6 +69,18 @@ qint64 pixelsIn(const QRegion& region) {
 bool onWholePixels(const QTransform& t) {
     return std::abs(t.dx() - std::round(t.dx())) < 1e-6 &&
            std::abs(t.dy() - std::round(t.dy())) < 1e-6;
+}
+
+// An object whose drawing is one picture (art) is drawn as that picture, which
+// tells what it copied; any other draws itself.
+void drawContent(const DisplayObject& object, QPainter& painter, RenderCounters* counters) {
+    const DisplayObject::Description d = object.describe();
+    if (!d.picture) {
+        object.paintContent(painter);
+        return;
+    }
+    const qint64 copied = d.picture->draw(painter, d.pictureBounds, &object);
+    if (counters) counters->artPixelsCopied += copied;
 }
 }  // namespace
 
@@ -145,6 +158,7 @@ void Renderer::renderRegion(QPainter& painter, DisplayRoot& stage, QSizeF device
         painter.setTransform(QTransform());
         painter.setOpacity(1.0);
         painter.setClipRegion(stripe);
+        ++stage.renderCounters().stripesPainted;
         if (background) {
             const QRegion filled = stripe - unfilled;
             for (const QRect& r : filled) painter.fillRect(r, *background);
@@ -297,10 +311,12 @@ void Renderer::draw(const Target& target, int index) {
             target.region
                 ? pixelsWithCentresIn(QRectF(target.region->boundingRect()) & path.boundingRect())
                 : QRect();
-        if (!pixels.isEmpty() && path.contains(QRectF(pixels).adjusted(0.5, 0.5, -0.5, -0.5)))
+        if (!pixels.isEmpty() && path.contains(QRectF(pixels).adjusted(0.5, 0.5, -0.5, -0.5))) {
             painter.setClipRect(pixels, Qt::IntersectClip);
-        else
+        } else {
             painter.setClipPath(path, Qt::IntersectClip);
+            if (target.root) ++target.root->renderCounters().pathClips;
+        }
     }
     if (object.cacheAsBitmap()) {
         drawCached(target, index);
@@ -376,14 +392,14 @@ void Renderer::paintOwn(const Target& target, const DisplayObject& object,
         painter.setClipRegion(rest, Qt::IntersectClip);
         painter.setTransform(toDevice);
         painter.setOpacity(opacity);
-        object.paintContent(painter);
+        drawContent(object, painter, counters);
         painter.restore();
         return;
     }
     if (counters && !object.contentBounds().isEmpty()) ++counters->objectsPainted;
     painter.setTransform(toDevice);
     painter.setOpacity(opacity);
-    object.paintContent(painter);
+    drawContent(object, painter, counters);
 }
 
 void Renderer::refreshCache(const DisplayObject& object, const QTransform& linear,
@@ -469,6 +485,7 @@ void Renderer::drawCached(const Target& target, int index) {
     const QImage opaque(cache.image.constScanLine(core.top()) + core.left() * 4, core.width(),
                         core.height(), cache.image.bytesPerLine(), QImage::Format_RGB32);
     painter.drawImage(at + core.topLeft(), opaque);
+    if (counters) counters->pixelsCopiedOpaque += area(core);
     for (const QRect& r : QRegion(shown) - core)
         painter.drawImage(at + r.topLeft(), cache.image, r);
 }
@@ -499,6 +516,7 @@ void Renderer::redrawCache(const DisplayObject& object, const QTransform& linear
             p.setTransform(QTransform());
             p.setOpacity(1.0);
             p.setClipRegion(stripe);
+            if (root) ++root->renderCounters().stripesPainted;
             p.setCompositionMode(QPainter::CompositionMode_Source);
             for (const QRect& r : stripe - cover) p.fillRect(r, Qt::transparent);
             p.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -539,6 +557,7 @@ void Renderer::redrawCache(const DisplayObject& object, const QTransform& linear
         p.setTransform(QTransform());
         p.setOpacity(1.0);
         p.setClipRegion(stripe);
+        if (root) ++root->renderCounters().stripesPainted;
         drawSubtree({p, &stripe, stageInto, true, nullptr, root, frame, list}, 0);
     }
     p.end();
