@@ -82,7 +82,7 @@ bool ArtImageCache::pictureOnDevice(const ArtPicture& picture, const QRectF& bou
 }
 
 qint64 ArtImageCache::draw(QPainter& painter, const ArtPicture& picture, const QRectF& bounds,
-                           const DisplayObject* drawer) {
+                           const DisplayObject* drawer, bool animating) {
     QSvgRenderer& renderer = picture.renderer();
     const Placement placed = placementOf(picture, bounds, painter.worldTransform());
     if (!placed.cacheable) {
@@ -95,9 +95,9 @@ qint64 ArtImageCache::draw(QPainter& painter, const ArtPicture& picture, const Q
     const QPoint at = placed.at;
     // A copy shares the pixels: it stays valid whatever the cache drops.
     Picture shown;
-    const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
     // Rasterising a large picture costs several frames of an animation: one
-    // at a new size, drawn smoothly, waits for the screen to be still.
+    // at a new size that does not animate itself waits for the screen to be
+    // still.
     const auto later = [&] {
         if (!drawer || qint64(w) * h < kLateFromPixels || !scheduler_) return false;
         const bool queued = std::any_of(late_.begin(), late_.end(), [&](const Late& l) {
@@ -111,7 +111,7 @@ qint64 ArtImageCache::draw(QPainter& painter, const ArtPicture& picture, const Q
     if (const Picture* cached = images_.object(key)) {
         shown = *cached;
     } else if (const Picture* near = images_.object(newest_.value(which));
-               near && (!smooth || later())) {
+               near && (animating || later())) {
         const QImage scaled = near->image;
         painter.save();
         painter.setWorldTransform(QTransform());

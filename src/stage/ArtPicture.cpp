@@ -11,10 +11,11 @@ ArtPicture::ArtPicture(std::shared_ptr<QSvgRenderer> renderer, std::weak_ptr<Art
       source_(std::move(source)),
       part_(std::move(part)) {}
 
-qint64 ArtPicture::draw(QPainter& painter, const QRectF& bounds,
-                        const DisplayObject* drawer) const {
+qint64 ArtPicture::draw(QPainter& painter, const QRectF& bounds, const DisplayObject* drawer,
+                        bool animating) const {
     if (isNull()) return 0;
-    if (const auto images = images_.lock()) return images->draw(painter, *this, bounds, drawer);
+    if (const auto images = images_.lock())
+        return images->draw(painter, *this, bounds, drawer, animating);
     renderer_->render(&painter, bounds);
     return 0;
 }

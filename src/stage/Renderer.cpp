@@ -71,15 +71,16 @@ bool onWholePixels(const QTransform& t) {
            std::abs(t.dy() - std::round(t.dy())) < 1e-6;
 }
 
-// An object whose drawing is one picture (art) is drawn as that picture, which
-// tells what it copied; any other draws itself.
-void drawContent(const DisplayObject& object, QPainter& painter, RenderCounters* counters) {
+// An object whose drawing is one picture (art) is drawn as that picture, told
+// whether it animates, and tells what it copied; any other draws itself.
+void drawContent(const DisplayObject& object, QPainter& painter, bool animating,
+                 RenderCounters* counters) {
     const DisplayObject::Description d = object.describe();
     if (!d.picture) {
         object.paintContent(painter);
         return;
     }
-    const qint64 copied = d.picture->draw(painter, d.pictureBounds, &object);
+    const qint64 copied = d.picture->draw(painter, d.pictureBounds, &object, animating);
     if (counters) counters->artPixelsCopied += copied;
 }
 }  // namespace
@@ -296,8 +297,8 @@ void Renderer::draw(const Target& target, int index) {
     const DisplayObject& object = *e.object;
     QPainter& painter = target.painter;
     painter.save();
-    // Its art changes size every frame: scaled from the nearest picture the art
-    // cache holds, without smoothing, rather than rasterised at each size.
+    // At a new size every frame: what is scaled (art's last picture, a cached
+    // image) is scaled without smoothing, as at low quality.
     if (e.animating) painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     if (DisplayObject* mask = object.mask()) {
         painter.setTransform(QTransform());
@@ -350,7 +351,7 @@ void Renderer::drawSubtree(const Target& target, int index) {
         }
     }
     if (coverer == children.size()) {
-        paintOwn(target, object, e.toDevice, e.opacity);
+        paintOwn(target, e);
         if (object.describe().drewItsChildren) return;
         for (const int c : children) draw(target, c);
         return;
@@ -365,7 +366,7 @@ void Renderer::drawSubtree(const Target& target, int index) {
         painter.setClipRegion(part, Qt::IntersectClip);
         const Target under{painter,     &part,       target.stageToDevice, target.highQuality,
                            target.base, target.root, target.frame,         target.list};
-        paintOwn(under, object, e.toDevice, e.opacity);
+        paintOwn(under, e);
         if (!object.describe().drewItsChildren)
             for (size_t i = 0; i < coverer; ++i) draw(under, children[i]);
         painter.restore();
@@ -378,8 +379,12 @@ void Renderer::drawSubtree(const Target& target, int index) {
     for (size_t i = coverer; i < children.size(); ++i) draw(target, children[i]);
 }
 
-void Renderer::paintOwn(const Target& target, const DisplayObject& object,
-                        const QTransform& toDevice, double opacity) {
+void Renderer::paintOwn(const Target& target, const RenderEntry& e) {
+    const DisplayObject& object = *e.object;
+    const QTransform& toDevice = e.toDevice;
+    const double opacity = e.opacity;
+    // Art at low quality takes the picture it has, as art that animates does.
+    const bool animating = e.animating || !target.highQuality;
     QPainter& painter = target.painter;
     RenderCounters* counters = target.root ? &target.root->renderCounters() : nullptr;
     if (target.base && target.base->object == &object && target.base->ownDrawing && target.region) {
@@ -392,14 +397,14 @@ void Renderer::paintOwn(const Target& target, const DisplayObject& object,
         painter.setClipRegion(rest, Qt::IntersectClip);
         painter.setTransform(toDevice);
         painter.setOpacity(opacity);
-        drawContent(object, painter, counters);
+        drawContent(object, painter, animating, counters);
         painter.restore();
         return;
     }
     if (counters && !object.contentBounds().isEmpty()) ++counters->objectsPainted;
     painter.setTransform(toDevice);
     painter.setOpacity(opacity);
-    drawContent(object, painter, counters);
+    drawContent(object, painter, animating, counters);
 }
 
 void Renderer::refreshCache(const DisplayObject& object, const QTransform& linear,
