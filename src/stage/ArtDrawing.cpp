@@ -4,7 +4,7 @@ ArtDrawing::ArtDrawing(ArtPicture picture, QRectF bounds)
     : picture_(std::move(picture)), bounds_(bounds) {}
 
 void ArtDrawing::paintContent(QPainter& painter) const {
-    picture_.draw(painter, bounds_, this);
+    picture_.draw(painter, bounds_, this, /*animating=*/false);
 }
 
 DisplayObject::Description ArtDrawing::describe() const {

@@ -7,7 +7,7 @@ void ArtGroup::setBaseDrawing(ArtPicture picture, QRectF bounds) {
 }
 
 void ArtGroup::paintContent(QPainter& painter) const {
-    base_.draw(painter, baseBounds_, this);
+    base_.draw(painter, baseBounds_, this, /*animating=*/false);
 }
 
 DisplayObject::Description ArtGroup::describe() const {

@@ -13,6 +13,16 @@
 
 namespace {
 constexpr int kMaxSide = 4096;
+
+qint64 area(const QRect& r) {
+    return r.isEmpty() ? 0 : qint64(r.width()) * r.height();
+}
+
+// Of `r` (device pixels), what the painter's clip lets through, as its bounds do.
+qint64 pixelsWithin(const QPainter& painter, const QRect& r) {
+    if (!painter.hasClipping()) return area(r);
+    return area(r & painter.clipBoundingRect().toAlignedRect());
+}
 }  // namespace
 
 ArtImageCache::ArtImageCache(qint64 maxBytes)
@@ -71,13 +81,13 @@ bool ArtImageCache::pictureOnDevice(const ArtPicture& picture, const QRectF& bou
     return true;
 }
 
-void ArtImageCache::draw(QPainter& painter, const ArtPicture& picture, const QRectF& bounds,
-                         const DisplayObject* drawer) {
+qint64 ArtImageCache::draw(QPainter& painter, const ArtPicture& picture, const QRectF& bounds,
+                           const DisplayObject* drawer, bool animating) {
     QSvgRenderer& renderer = picture.renderer();
     const Placement placed = placementOf(picture, bounds, painter.worldTransform());
     if (!placed.cacheable) {
         renderer.render(&painter, bounds);
-        return;
+        return 0;
     }
     const Key& key = placed.key;
     const int w = key.width, h = key.height;
@@ -85,9 +95,9 @@ void ArtImageCache::draw(QPainter& painter, const ArtPicture& picture, const QRe
     const QPoint at = placed.at;
     // A copy shares the pixels: it stays valid whatever the cache drops.
     Picture shown;
-    const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
     // Rasterising a large picture costs several frames of an animation: one
-    // at a new size, drawn smoothly, waits for the screen to be still.
+    // at a new size that does not animate itself waits for the screen to be
+    // still.
     const auto later = [&] {
         if (!drawer || qint64(w) * h < kLateFromPixels || !scheduler_) return false;
         const bool queued = std::any_of(late_.begin(), late_.end(), [&](const Late& l) {
@@ -101,13 +111,15 @@ void ArtImageCache::draw(QPainter& painter, const ArtPicture& picture, const QRe
     if (const Picture* cached = images_.object(key)) {
         shown = *cached;
     } else if (const Picture* near = images_.object(newest_.value(which));
-               near && (!smooth || later())) {
+               near && (animating || later())) {
         const QImage scaled = near->image;
         painter.save();
         painter.setWorldTransform(QTransform());
-        painter.drawImage(QRect(at, QSize(w, h)), scaled);
+        const QRect onto(at, QSize(w, h));
+        painter.drawImage(onto, scaled);
+        const qint64 copied = pixelsWithin(painter, onto);
         painter.restore();
-        return;
+        return copied;
     } else {
         shown = rasterise(renderer, w, h);
         keep(key, shown);
@@ -117,12 +129,15 @@ void ArtImageCache::draw(QPainter& painter, const ArtPicture& picture, const QRe
     // A draw costs some thousands of instructions even when clipped away, and
     // a stripe of a frame meets few of a sparse picture's pieces.
     const QRect clip = painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect() : QRect();
+    qint64 copied = 0;
     for (const QRect& r : shown.inked) {
         const QRect piece = r.translated(at);
-        if (clip.isNull() || clip.intersects(piece))
-            painter.drawImage(piece.topLeft(), shown.image, r);
+        if (!clip.isNull() && !clip.intersects(piece)) continue;
+        painter.drawImage(piece.topLeft(), shown.image, r);
+        copied += area(clip.isNull() ? piece : piece & clip);
     }
     painter.restore();
+    return copied;
 }
 
 void ArtImageCache::scheduleLate(qint64 ms) {

@@ -35,15 +35,18 @@ public:
     void serve(Scheduler& scheduler, std::function<bool()> animating, DisplayObject& root);
 
     // Draws `picture` into `bounds` (local units) with `painter`: from a cached
-    // image when the painter only scales and moves, directly otherwise. A
-    // painter without smooth image transforms (low quality, or art the
-    // renderer draws animating, RenderEntry::animating) takes the picture
-    // rasterised last, at whatever size, scaled, instead of rasterising anew.
-    // So does a large picture at a new size drawn for `drawer` (the ring on a
-    // map that has just zoomed): it is rasterised once nothing animates, and
-    // the drawer, if still on the stage, is then drawn again.
-    void draw(QPainter& painter, const ArtPicture& picture, const QRectF& bounds,
-              const DisplayObject* drawer = nullptr);
+    // image when the painter only scales and moves, directly otherwise. Art
+    // `animating` (at a new size every frame, RenderEntry::animating, or in a
+    // render of low quality, as during a screen switch) takes the picture
+    // rasterised last, at whatever size, scaled with the painter's hints,
+    // instead of rasterising anew. So does a large picture at a new size drawn
+    // for `drawer` (the ring on a map that has just zoomed): it is rasterised
+    // once nothing animates, and the drawer, if still on the stage, is then
+    // drawn again. Answers the device pixels copied from held pictures within
+    // the painter's clip (the render counters'), none when drawn straight from
+    // the renderer.
+    qint64 draw(QPainter& painter, const ArtPicture& picture, const QRectF& bounds,
+                const DisplayObject* drawer, bool animating);
     // The image that draw() would copy for `picture` in `bounds` through
     // `toDevice`, when one is held at that size: never rasterises.
     bool pictureOnDevice(const ArtPicture& picture, const QRectF& bounds,

@@ -11,12 +11,13 @@ ArtPicture::ArtPicture(std::shared_ptr<QSvgRenderer> renderer, std::weak_ptr<Art
       source_(std::move(source)),
       part_(std::move(part)) {}
 
-void ArtPicture::draw(QPainter& painter, const QRectF& bounds, const DisplayObject* drawer) const {
-    if (isNull()) return;
+qint64 ArtPicture::draw(QPainter& painter, const QRectF& bounds, const DisplayObject* drawer,
+                        bool animating) const {
+    if (isNull()) return 0;
     if (const auto images = images_.lock())
-        images->draw(painter, *this, bounds, drawer);
-    else
-        renderer_->render(&painter, bounds);
+        return images->draw(painter, *this, bounds, drawer, animating);
+    renderer_->render(&painter, bounds);
+    return 0;
 }
 
 bool ArtPicture::pictureOnDevice(const QRectF& bounds, const QTransform& toDevice,

@@ -27,8 +27,11 @@ public:
 
     // Draws into `bounds` (local units) through the image cache of the art it
     // came from, or straight from the renderer once that is gone; `drawer`,
-    // the object drawing it, is drawn again should the cache sharpen it later.
-    void draw(QPainter& painter, const QRectF& bounds, const DisplayObject* drawer = nullptr) const;
+    // the object drawing it, is drawn again should the cache sharpen it later;
+    // `animating`, as ArtImageCache::draw takes it. Answers the device pixels
+    // copied from a held picture.
+    qint64 draw(QPainter& painter, const QRectF& bounds, const DisplayObject* drawer,
+                bool animating) const;
     // The picture that draw() would copy into `bounds` through `toDevice`, if
     // the image cache holds it at that size (a fade over a plain colour, FadeBase).
     bool pictureOnDevice(const QRectF& bounds, const QTransform& toDevice,

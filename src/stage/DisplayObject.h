@@ -69,8 +69,8 @@ public:
         bool changesEveryFrame = false;    // for now, as a map that glides
         bool animatesItsChildren = false;  // they change size every frame (RenderEntry::animating)
         QRectF opaqueArea;                 // local units where every pixel drawn is opaque
-        const ArtPicture* picture = nullptr;  // the one picture paintContent() copies,
-        QRectF pictureBounds;                 // into these bounds
+        const ArtPicture* picture = nullptr;  // all paintContent() does: copy it into
+        QRectF pictureBounds;                 // these bounds, as the renderer does itself
     };
     virtual Description describe() const { return {}; }
     virtual bool hitTestContent(QPointF /*local*/) const { return false; }

@@ -12,9 +12,15 @@ struct RenderCounters {
     qint64 pixelsCopied = 0;  // cache image pixels drawn onto the target
     qint64 pixelsFaded = 0;   // faded over the background in one pass (FadeBase)
     qint64 pixelsFilled = 0;  // filled with the background colour
+    // Of the pixels copied, those blended as an image without alpha (a fade's
+    // opaque part).
+    qint64 pixelsCopiedOpaque = 0;
+    qint64 artPixelsCopied = 0;  // from art's pictures, only where they hold ink
+    int pathClips = 0;           // masks clipped along their outline, once a stripe
+    int stripesPainted = 0;      // each a walk of a render list
     void startRender() {
-        cacheRedraws = objectsPainted = 0;
-        pixelsCopied = pixelsFaded = pixelsFilled = 0;
+        cacheRedraws = objectsPainted = pathClips = stripesPainted = 0;
+        pixelsCopied = pixelsFaded = pixelsFilled = pixelsCopiedOpaque = artPixelsCopied = 0;
     }
 
     // Images left behind by live drawing are redrawn once it has stopped.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "stage/ArtPicture.h"
 #include "stage/DeviceBox.h"
 #include "stage/DisplayRoot.h"
 #include "stage/DrawnBounds.h"
@@ -69,6 +70,19 @@ bool onWholePixels(const QTransform& t) {
     return std::abs(t.dx() - std::round(t.dx())) < 1e-6 &&
            std::abs(t.dy() - std::round(t.dy())) < 1e-6;
 }
+
+// An object whose drawing is one picture (art) is drawn as that picture, told
+// whether it animates, and tells what it copied; any other draws itself.
+void drawContent(const DisplayObject& object, QPainter& painter, bool animating,
+                 RenderCounters* counters) {
+    const DisplayObject::Description d = object.describe();
+    if (!d.picture) {
+        object.paintContent(painter);
+        return;
+    }
+    const qint64 copied = d.picture->draw(painter, d.pictureBounds, &object, animating);
+    if (counters) counters->artPixelsCopied += copied;
+}
 }  // namespace
 
 QTransform Renderer::fitTransform(const DisplayRoot& stage, QSizeF device) {
@@ -117,6 +131,7 @@ void Renderer::renderRegion(QPainter& painter, DisplayRoot& stage, QSizeF device
         painter.setTransform(QTransform());
         painter.setOpacity(1.0);
         painter.setClipRegion(stripe);
+        ++stage.renderCounters().stripesPainted;
         if (background) {
             const QRegion filled = stripe - unfilled;
             for (const QRect& r : filled) painter.fillRect(r, *background);
@@ -239,8 +254,8 @@ void Renderer::draw(const Target& target, int index) {
     const DisplayObject& object = *e.object;
     QPainter& painter = target.painter;
     painter.save();
-    // Its art changes size every frame: scaled from the nearest picture the art
-    // cache holds, without smoothing, rather than rasterised at each size.
+    // At a new size every frame: what is scaled (art's last picture, a cached
+    // image) is scaled without smoothing, as at low quality.
     if (e.animating) painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     if (DisplayObject* mask = object.mask()) {
         painter.setTransform(QTransform());
@@ -254,10 +269,12 @@ void Renderer::draw(const Target& target, int index) {
             target.region
                 ? pixelsWithCentresIn(QRectF(target.region->boundingRect()) & path.boundingRect())
                 : QRect();
-        if (!pixels.isEmpty() && path.contains(QRectF(pixels).adjusted(0.5, 0.5, -0.5, -0.5)))
+        if (!pixels.isEmpty() && path.contains(QRectF(pixels).adjusted(0.5, 0.5, -0.5, -0.5))) {
             painter.setClipRect(pixels, Qt::IntersectClip);
-        else
+        } else {
             painter.setClipPath(path, Qt::IntersectClip);
+            if (target.root) ++target.root->renderCounters().pathClips;
+        }
     }
     if (object.cacheAsBitmap()) {
         drawCached(target, index);
@@ -270,7 +287,6 @@ void Renderer::draw(const Target& target, int index) {
 void Renderer::drawSubtree(const Target& target, int index) {
     QPainter& painter = target.painter;
     const RenderEntry& e = target.list[index];
-    const DisplayObject& object = *e.object;
     std::vector<int> children;
     for (int c = index + 1; c < e.end; c = target.list[c].end) children.push_back(c);
     // What an opaque child covers is not drawn beneath it: the content and the
@@ -291,7 +307,7 @@ void Renderer::drawSubtree(const Target& target, int index) {
         }
     }
     if (coverer == children.size()) {
-        paintOwn(target, object, e.toDevice, e.opacity);
+        paintOwn(target, e);
         for (const int c : children) draw(target, c);
         return;
     }
@@ -305,7 +321,7 @@ void Renderer::drawSubtree(const Target& target, int index) {
         painter.setClipRegion(part, Qt::IntersectClip);
         const Target under{painter,     &part,       target.stageToDevice, target.highQuality,
                            target.base, target.root, target.frame,         target.list};
-        paintOwn(under, object, e.toDevice, e.opacity);
+        paintOwn(under, e);
         for (size_t i = 0; i < coverer; ++i) draw(under, children[i]);
         painter.restore();
     };
@@ -317,8 +333,12 @@ void Renderer::drawSubtree(const Target& target, int index) {
     for (size_t i = coverer; i < children.size(); ++i) draw(target, children[i]);
 }
 
-void Renderer::paintOwn(const Target& target, const DisplayObject& object,
-                        const QTransform& toDevice, double opacity) {
+void Renderer::paintOwn(const Target& target, const RenderEntry& e) {
+    const DisplayObject& object = *e.object;
+    const QTransform& toDevice = e.toDevice;
+    const double opacity = e.opacity;
+    // Art at low quality takes the picture it has, as art that animates does.
+    const bool animating = e.animating || !target.highQuality;
     QPainter& painter = target.painter;
     RenderCounters* counters = target.root ? &target.root->renderCounters() : nullptr;
     if (target.base && target.base->object == &object && target.base->ownDrawing && target.region) {
@@ -331,14 +351,14 @@ void Renderer::paintOwn(const Target& target, const DisplayObject& object,
         painter.setClipRegion(rest, Qt::IntersectClip);
         painter.setTransform(toDevice);
         painter.setOpacity(opacity);
-        object.paintContent(painter);
+        drawContent(object, painter, animating, counters);
         painter.restore();
         return;
     }
     if (counters && !object.contentBounds().isEmpty()) ++counters->objectsPainted;
     painter.setTransform(toDevice);
     painter.setOpacity(opacity);
-    object.paintContent(painter);
+    drawContent(object, painter, animating, counters);
 }
 
 void Renderer::refreshCache(const DisplayObject& object, const QTransform& linear,
@@ -424,6 +444,7 @@ void Renderer::drawCached(const Target& target, int index) {
     const QImage opaque(cache.image.constScanLine(core.top()) + core.left() * 4, core.width(),
                         core.height(), cache.image.bytesPerLine(), QImage::Format_RGB32);
     painter.drawImage(at + core.topLeft(), opaque);
+    if (counters) counters->pixelsCopiedOpaque += area(core);
     for (const QRect& r : QRegion(shown) - core)
         painter.drawImage(at + r.topLeft(), cache.image, r);
 }
@@ -453,6 +474,7 @@ void Renderer::redrawCache(const DisplayObject& object, const QTransform& linear
             p.setTransform(QTransform());
             p.setOpacity(1.0);
             p.setClipRegion(stripe);
+            if (root) ++root->renderCounters().stripesPainted;
             p.setCompositionMode(QPainter::CompositionMode_Source);
             for (const QRect& r : stripe - cover) p.fillRect(r, Qt::transparent);
             p.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -493,6 +515,7 @@ void Renderer::redrawCache(const DisplayObject& object, const QTransform& linear
         p.setTransform(QTransform());
         p.setOpacity(1.0);
         p.setClipRegion(stripe);
+        if (root) ++root->renderCounters().stripesPainted;
         drawSubtree({p, &stripe, stageInto, true, nullptr, root, frame, list}, 0);
     }
     p.end();

@@ -90,8 +90,7 @@ private:
     static void drawCached(const Target& target, int index);
     static void drawSubtree(const Target& target, int index);
     // The object's own drawing, in the target's region.
-    static void paintOwn(const Target& target, const DisplayObject& object,
-                         const QTransform& toDevice, double opacity);
+    static void paintOwn(const Target& target, const RenderEntry& e);
     // The part of the image given, or all of it, then at least as large as `atLeast`.
     static void redrawCache(const DisplayObject& object, const QTransform& linear,
                             DisplayRoot* root, const QRegion* part, const QRect& atLeast = {});
