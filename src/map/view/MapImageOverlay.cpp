@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/DebugLog.h"
-#include "map/view/MapView.h"
 
 MapImageOverlay::MapImageOverlay(DisplayObject* art, const GeoBounds& bounds) : bounds_(bounds) {
     setName(QStringLiteral("imageOverlay"));
@@ -30,11 +29,11 @@ void MapImageOverlay::setBounds(const GeoBounds& bounds) {
     replace();
 }
 
-void MapImageOverlay::place(const MapView& view) {
+void MapImageOverlay::place(const MapCamera& camera) {
     DisplayObject* a = art();
     if (!a) return;
-    const QPointF sw = view.toLocal(bounds_.southWest);
-    const QPointF ne = view.toLocal(bounds_.northEast);
+    const QPointF sw = camera.toLocal(bounds_.southWest);
+    const QPointF ne = camera.toLocal(bounds_.northEast);
     const QRectF box = QRectF(sw, ne).normalized();
     setPosition(box.left(), box.top());
     const QRectF natural = a->localBounds();

@@ -17,7 +17,7 @@ public:
     // Null once the art has gone to another overlay or died.
     DisplayObject* art() const;
 
-    void place(const MapView& view) override;
+    void place(const MapCamera& camera) override;
 
 private:
     GeoBounds bounds_;

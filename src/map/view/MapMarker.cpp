@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "core/DebugLog.h"
-#include "map/view/MapView.h"
 #include "map/view/MarkerEvent.h"
 #include "stage/InputEvents.h"
 #include "stage/Stage.h"
@@ -72,19 +71,19 @@ void MapMarker::setPoint(const GeoPoint& point) {
     replace();
 }
 
-void MapMarker::place(const MapView& view) {
+void MapMarker::place(const MapCamera& camera) {
     if (dragging_) return;  // the finger has it
-    const QPointF at = view.toLocal(point_);
+    const QPointF at = camera.toLocal(point_);
     setPosition(at.x(), at.y());
 }
 
 void MapMarker::beginDrag() {
-    MapView* v = view();
+    const MapCamera* c = camera();
     DisplayRoot* s = stage();
-    if (!v || !s || dragging_) return;
+    if (!c || !s || dragging_) return;
     dragging_ = true;
     dragFrom_ = QPointF(x(), y());
-    startDrag(QRectF(0, 0, v->viewWidth(), v->viewHeight()));
+    startDrag(QRectF(QPointF(0, 0), c->size));
     dragStage_ = s;
     // On the stage: the release may land anywhere.
     releaseListener_ =
@@ -99,12 +98,12 @@ void MapMarker::endDrag(bool report) {
     dragStage_ = nullptr;
     releaseListener_ = 0;
     const QPointF droppedAt(x(), y());
-    MapView* v = view();
-    if (!report || !v || droppedAt == dragFrom_) {
+    const MapCamera* c = camera();
+    if (!report || !c || droppedAt == dragFrom_) {
         replace();
         return;
     }
-    point_ = v->fromLocal(droppedAt);
+    point_ = c->fromLocal(droppedAt);
     MarkerEvent e(DRAG_END, point_);
     dispatchEvent(e);
 }

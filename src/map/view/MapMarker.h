@@ -45,7 +45,7 @@ public:
     const IconLook& iconLook() const { return iconLook_; }
     DisplayObject* icon() const { return icon_.get(); }
 
-    void place(const MapView& view) override;
+    void place(const MapCamera& camera) override;
 
     QRectF contentBounds() const override;
     void paintContent(QPainter& painter) const override;

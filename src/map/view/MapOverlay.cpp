@@ -1,17 +1,17 @@
 #include "map/view/MapOverlay.h"
 
-#include "map/view/MapView.h"
+#include "map/view/MapOverlayLayer.h"
 
 MapOverlay::MapOverlay() = default;
 MapOverlay::~MapOverlay() = default;
 
-MapView* MapOverlay::view() const {
-    DisplayContainer* layer = parent();
-    return layer ? dynamic_cast<MapView*>(layer->parent()) : nullptr;
+const MapCamera* MapOverlay::camera() const {
+    const auto* layer = dynamic_cast<const MapOverlayLayer*>(parent());
+    return layer ? &layer->camera() : nullptr;
 }
 
 void MapOverlay::replace() {
-    if (MapView* v = view()) place(*v);
+    if (const MapCamera* c = camera()) place(*c);
 }
 
 void setSubtreeMouseEnabled(DisplayObject* root, bool enabled) {

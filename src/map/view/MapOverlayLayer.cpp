@@ -3,14 +3,14 @@
 #include "core/DebugLog.h"
 #include "map/view/MapOverlay.h"
 
-bool MapOverlayLayer::add(MapOverlay* overlay, const MapView& view) {
+bool MapOverlayLayer::add(MapOverlay* overlay) {
     if (!overlay) {
         qCWarning(lcTorvel) << "map: addOverlay refused a null overlay";
         return false;
     }
     if (overlay->parent() == this) return true;
     if (!addChild(overlay)) return false;
-    overlay->place(view);
+    overlay->place(camera_);
     return true;
 }
 
@@ -26,6 +26,6 @@ bool MapOverlayLayer::has(const MapOverlay* overlay) const {
     return overlay && overlay->parent() == this;
 }
 
-void MapOverlayLayer::placeAll(const MapView& view) {
-    for (DisplayObject* child : children()) static_cast<MapOverlay*>(child)->place(view);
+void MapOverlayLayer::placeAll() {
+    for (DisplayObject* child : children()) static_cast<MapOverlay*>(child)->place(camera_);
 }

@@ -115,7 +115,7 @@ void MapView::requestVisibleTiles() {
 void MapView::cameraChanged() {
     // Moved by anything but the glide: the level is drawn as it is now.
     if (!zoomTween_) endHold();
-    overlays_.placeAll(*this);
+    overlays_.placeAll();
     requestVisibleTiles();
     invalidateContent();
 }
@@ -214,7 +214,7 @@ bool MapView::setContinuousZoom(bool on) {
 
 bool MapView::addOverlay(MapOverlay* overlay) {
     if (!ready_) return refuse("addOverlay");
-    return overlays_.add(overlay, *this);
+    return overlays_.add(overlay);
 }
 
 bool MapView::removeOverlay(MapOverlay* overlay) {

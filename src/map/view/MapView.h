@@ -149,7 +149,7 @@ private:
 
     MapTileLayer tiles_;
     Shape clip_;
-    MapOverlayLayer overlays_;
+    MapOverlayLayer overlays_{camera_};
 
     struct Press {
         bool active = false;

@@ -66,7 +66,7 @@ TEST_F(MapOverlayTest, ClearingTakesEveryOverlayOffAndTheyCanComeBack) {
     EXPECT_TRUE(map.clearOverlays());
     EXPECT_EQ(map.overlayCount(), 0);
     EXPECT_FALSE(dot.isOnStage());
-    EXPECT_EQ(dot.view(), nullptr);
+    EXPECT_EQ(dot.camera(), nullptr);
     EXPECT_TRUE(map.clearOverlays()) << "clearing an empty map is fine";
     map.addOverlay(&dot);
     EXPECT_EQ(map.overlayCount(), 1);
