@@ -1,13 +1,11 @@
 #include "map/view/MapOverlay.h"
 
-#include "map/view/MapOverlayLayer.h"
-
 MapOverlay::MapOverlay() = default;
 MapOverlay::~MapOverlay() = default;
 
 const MapCamera* MapOverlay::camera() const {
-    const auto* layer = dynamic_cast<const MapOverlayLayer*>(parent());
-    return layer ? &layer->camera() : nullptr;
+    const auto* holder = dynamic_cast<const MapOverlayHolder*>(parent());
+    return holder ? &holder->camera() : nullptr;
 }
 
 void MapOverlay::replace() {

@@ -8,6 +8,15 @@
 #include "map/view/MapCamera.h"
 #include "stage/DisplayContainer.h"
 
+// What holds the overlays a view shows, as an overlay sees it: the view's camera.
+class MapOverlayHolder {
+public:
+    virtual const MapCamera& camera() const = 0;
+
+protected:
+    ~MapOverlayHolder() = default;
+};
+
 class MapOverlay : public DisplayContainer {
 public:
     MapOverlay();

@@ -3,15 +3,14 @@
 // Holds them as children, not owned; places each again whenever the view's
 // camera moves. Owned by the view.
 #include "map/view/MapCamera.h"
+#include "map/view/MapOverlay.h"
 #include "stage/DisplayContainer.h"
 
-class MapOverlay;
-
-class MapOverlayLayer final : public DisplayContainer {
+class MapOverlayLayer final : public DisplayContainer, public MapOverlayHolder {
 public:
     // `camera`: the view's, which outlives the layer.
     explicit MapOverlayLayer(const MapCamera& camera) : camera_(camera) {}
-    const MapCamera& camera() const { return camera_; }
+    const MapCamera& camera() const override { return camera_; }
 
     // An overlay already shown stays shown once, where it was.
     bool add(MapOverlay* overlay);
