@@ -1,9 +1,9 @@
 #pragma once
 // An opaque picture faded over a plain colour, in one pass into the device's
-// pixels: a screen fading out over the window's background. Filling the
-// background and then blending the picture over it reads and writes the
-// device's pixels twice more than this does, and at a phone's screen size
-// those pixels do not fit in the processor's cache.
+// pixels: a screen fading out over the window's background. A fill of the
+// background and a blend of the picture over it would go over the device's
+// pixels three times; a phone's screen of them does not stay in the
+// processor's cache, so each time is a trip to memory. One pass makes one.
 #include <QImage>
 #include <QPoint>
 #include <QRect>

@@ -1,7 +1,7 @@
 #pragma once
 // Where a rasterised picture has any ink, as a few rectangles: a frame around
 // a screen's map is a transparent hole with a thin border, and blending the
-// hole every frame of a glide costs more than everything else drawn over it.
+// hole, which shows nothing, would be most of the work of a glide's frame.
 // Each draw of a piece has a fixed cost too, so the pieces are as few as the
 // picture allows: blocks of the same columns on consecutive rows are one.
 #include <QImage>

@@ -3,7 +3,7 @@
 // image is opaque everywhere, a dialog's everywhere but its rounded corners.
 // Whatever such an image covers need not be drawn beneath it (the window's
 // background, the screen under a picker), and a fade blends that part as an
-// image with no alpha, at about half the cost.
+// image with no alpha, which the raster engine blends on a quicker path.
 #include <QImage>
 #include <QRect>
 

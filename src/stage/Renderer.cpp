@@ -437,10 +437,11 @@ void Renderer::drawCached(const Target& target, int index) {
         painter.drawImage(at + shown.topLeft(), cache.image, shown);
         return;
     }
-    // A fade blends the opaque part as an image without alpha, about twice as
-    // fast; its pixels are the same bits (0xffRRGGBB) as premultiplied ones.
-    // Only then: a plain copy of such an image onto a window's image whose
-    // rows line up with its own a few pixels apart stalls the processor.
+    // A fade blends the opaque part as an image without alpha, on the raster
+    // engine's quicker path; its pixels are the same bits (0xffRRGGBB) as
+    // premultiplied ones. Only a fade: at full opacity such an image goes by a
+    // plain copy, which stalls the processor where the window's rows line up
+    // with the image's a few pixels apart.
     const QImage opaque(cache.image.constScanLine(core.top()) + core.left() * 4, core.width(),
                         core.height(), cache.image.bytesPerLine(), QImage::Format_RGB32);
     painter.drawImage(at + core.topLeft(), opaque);

@@ -23,12 +23,12 @@ struct FadeBase;
 
 class Renderer {
 public:
-    // Qt's raster engine spreads a fill of about a hundred spans or more (rows,
-    // for an image) over its pool of threads and waits for them, which costs
-    // more than it saves at every size we paint. Every paint, a whole cache's
-    // and a map tile's copy included, goes in stripes below that, which also
-    // keeps the processor's other cores asleep; as tall as that allows, since
-    // each stripe replays the walk (docs/architecture.md has the figures).
+    // Qt's raster engine hands a fill of about a hundred spans or more (rows,
+    // for an image) to its pool of threads and waits for them: at a phone's
+    // sizes the hand-over and the wait cost more than the threads save, and
+    // they wake the processor's other cores. So every paint, a whole cache's
+    // and a map tile's copy included, goes in stripes lower than that; as tall
+    // as that allows, since each stripe replays the walk of the render list.
     static constexpr int kStripeRows = 90;
 
     static QTransform fitTransform(const DisplayRoot& stage, QSizeF device);
