@@ -3,6 +3,14 @@
 #include <QPainter>
 #include <cmath>
 
+#include "map/view/PixelDoubling.h"
+
+namespace {
+int floorEven(int v) {
+    return v >= 0 ? v & ~1 : -((-v + 1) & ~1);
+}
+}  // namespace
+
 QTransform GlidePicture::between(const MapCamera& from, const MapCamera& to) {
     const double k = to.worldUnits() / from.worldUnits();
     QPointF shift = from.centre - to.centre;
@@ -58,8 +66,45 @@ void GlidePicture::redraw(const MapCamera& camera, const QPainter& painter, cons
     draw(p);
 }
 
+bool GlidePicture::drawHalved(QPainter& painter, const QRect& drawn, const QTransform& move) {
+    QPaintDevice* device = painter.device();
+    if (!device || device->devType() != QInternal::Image) return false;
+    auto* target = static_cast<QImage*>(device);
+    // Pixels of a shared image would change for its other holders too.
+    if (!target->isDetached() || !target->rect().contains(drawn) ||
+        target->format() != image_.format())
+        return false;
+    painter.save();
+    painter.setWorldTransform(QTransform());
+    const bool rectangular = !painter.hasClipping() || [&] {
+        const QRegion clip = painter.clipRegion();
+        return clip.rectCount() == 1 && clip.boundingRect().contains(drawn);
+    }();
+    painter.restore();
+    if (!rectangular || painter.opacity() < 1.0 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    // On a grid of even device pixels, so that the stripes of one frame agree.
+    const QPoint origin(floorEven(drawn.left()), floorEven(drawn.top()));
+    const QSize size((drawn.right() + 2 - origin.x()) / 2, (drawn.bottom() + 2 - origin.y()) / 2);
+    if (half_.width() < size.width() || half_.height() < size.height() ||
+        half_.format() != image_.format())
+        half_ = QImage(size.expandedTo(half_.size()), image_.format());
+    {
+        QPainter p(&half_);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        const QRectF covers(QPointF(origin), QSizeF(size) * 2);
+        p.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), image_,
+                    move.inverted().mapRect(covers).translated(-QPointF(origin_)));
+    }
+    doublePixels(*target, drawn, origin, half_);
+    return true;
+}
+
 QRect GlidePicture::paint(QPainter& painter, const MapCamera& from, const MapCamera& to,
-                          quint64 version, const std::function<void(QPainter&)>& draw) {
+                          quint64 version, bool halved,
+                          const std::function<void(QPainter&)>& draw) {
     const QTransform device = painter.worldTransform();
     if (device.type() > QTransform::TxScale) return {};
     const QRect whole = device.mapRect(QRectF(QPointF(0, 0), to.size)).toAlignedRect();
@@ -82,6 +127,11 @@ QRect GlidePicture::paint(QPainter& painter, const MapCamera& from, const MapCam
     QRect drawn = covered;
     if (painter.hasClipping()) drawn &= device.mapRect(painter.clipBoundingRect()).toAlignedRect();
     if (drawn.isEmpty()) return covered;
+    if (halved && drawHalved(painter, drawn, move)) {
+        ++shows_;
+        ++halvedShows_;
+        return covered;
+    }
     const QRectF source = move.inverted().mapRect(QRectF(drawn)).translated(-QPointF(origin_));
     painter.save();
     painter.setWorldTransform(QTransform());

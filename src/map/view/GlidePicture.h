@@ -26,8 +26,12 @@ public:
     // yet, onto a painter set up as `painter` is but on the picture. Answers
     // the device pixels it covered, whole ones, or nothing when it drew nothing.
     // `version`: of what `draw` draws; a new one (a tile arrived) draws anew.
+    // `halved`: on a screen where a unit of the map spans 1.5 device pixels
+    // or more, the picture is scaled at half the device's resolution and each
+    // pixel doubled (a quarter of the scaling and one exact doubling), when
+    // the painter draws on an image through a plain rectangle.
     QRect paint(QPainter& painter, const MapCamera& from, const MapCamera& to, quint64 version,
-                const std::function<void(QPainter&)>& draw);
+                bool halved, const std::function<void(QPainter&)>& draw);
     // Makes the memory of a picture for the view's device area on `painter`
     // ahead of the first glide, touched, so that glide's first frame does not
     // pay its page faults. At rest, where a paint of the map is a frame of
@@ -36,10 +40,13 @@ public:
     // The device transform of the picture kept, identity when there is none.
     const QTransform& device() const { return device_; }
     bool isEmpty() const { return !drawn_; }
+    // The camera of the picture kept.
+    const MapCamera& camera() const { return camera_; }
     // Pictures drawn, and frames (or stripes) drawn from one, ever: what a
     // glide spares shows as many frames from one picture (tests, benchmarks).
     quint64 drawCount() const { return draws_; }
     quint64 showCount() const { return shows_; }
+    quint64 halvedShowCount() const { return halvedShows_; }
 
     // Where a point of `from`'s view lies in `to`'s, both in view units: a
     // scale about the view's middle and a shift, as the centre and zoom moved.
@@ -48,16 +55,20 @@ public:
 private:
     bool isOf(const MapCamera& camera, const QTransform& device, quint64 version) const;
     static QImage::Format formatFor(const QPainter& painter);
+    // Draws `drawn` (device pixels) halved and doubled, straight into the
+    // painter's image; whether it could. `move`: picture pixels to device.
+    bool drawHalved(QPainter& painter, const QRect& drawn, const QTransform& move);
     // Makes image_ of that size and format unless it is.
     void makeImage(QSize size, QImage::Format format);
     void redraw(const MapCamera& camera, const QPainter& painter, const QRect& area,
                 QImage::Format format, const std::function<void(QPainter&)>& draw);
 
     QImage image_;
+    QImage half_;  // a frame's scaling at half resolution, kept: one every frame
     bool drawn_ = false;
     MapCamera camera_;
     QTransform device_;
     quint64 version_ = 0;
-    quint64 draws_ = 0, shows_ = 0;
+    quint64 draws_ = 0, shows_ = 0, halvedShows_ = 0;
     QPoint origin_;  // the device pixel of the picture's top left
 };

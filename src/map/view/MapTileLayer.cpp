@@ -18,6 +18,9 @@ const QColor kBackground(0xE6, 0xE4, 0xE0);
 constexpr int kAncestorLevels = 6;
 constexpr int kFailedMemory = 2000;
 constexpr int kCopyRowsATurn = 2 * Renderer::kStripeRows;
+// A glide on a screen where a unit of the map spans this many device pixels
+// or more (a phone's) scales its picture at half resolution and doubles it.
+constexpr double kHalvedFromDevicePixels = 1.5;
 
 int wrapColumn(int x, int n) {
     return ((x % n) + n) % n;
@@ -49,7 +52,8 @@ void MapTileLayer::answered(const TileKey& key, const QImage* image) {
     if (arrived) {
         failedAt_.remove(key);
         tiles_.insert(key, *image);
-        ++arrivals_;
+        // Only a tile that the glide's picture shows is worth drawing it anew.
+        if (!picture_.isEmpty() && isShown(key, picture_.camera())) ++arrivals_;
     } else {
         if (failedAt_.size() > kFailedMemory) failedAt_.clear();
         failedAt_.insert(key, now_());
@@ -99,8 +103,14 @@ void MapTileLayer::paint(QPainter& painter, const MapCamera& camera, const MapCa
     }
     // Drawn once for a whole glide, but within one frame of it: no copy is made.
     // A tile that arrives during the glide joins its picture, which is drawn anew.
+    const QTransform toDevice = painter.worldTransform();
+    // Device pixels a pixel of the picture spans now.
+    const double enlarged = camera.worldUnits() / glideFrom->worldUnits();
+    const bool halved =
+        toDevice.type() <= QTransform::TxScale &&
+        enlarged * std::min(toDevice.m11(), toDevice.m22()) >= kHalvedFromDevicePixels;
     const QRect covered = picture_.paint(
-        painter, *glideFrom, camera, arrivals_,
+        painter, *glideFrom, camera, arrivals_, halved,
         [&](QPainter& picture) { drawTiles(picture, *glideFrom, Scaling::KeptCopies); });
     // Landed: the tiles copied so far replace the picture one by one.
     if (landed) drawTiles(painter, camera, Scaling::OnlyCopied);

@@ -115,7 +115,7 @@ private:
     mutable TileCache tiles_{kDefaultTileLimit};
     mutable ScaledTiles scaled_;
     mutable GlidePicture picture_;
-    quint64 arrivals_ = 0;  // tiles that came, ever
+    quint64 arrivals_ = 0;  // tiles that came, ever, where the glide's picture shows them
     QSet<TileKey> pending_;
     QHash<TileKey, qint64> failedAt_;
 };

@@ -271,13 +271,18 @@ TEST_P(GlideTest, EachFrameIsTheMapTheGlideFoundScaledToTheCamera) {
 INSTANTIATE_TEST_SUITE_P(Glides, GlideTest, ::testing::ValuesIn(kGlideCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
-// The glide's fast path: every frame of it is drawn from one picture, drawn
+// The glide's fast paths: every frame of it is drawn from one picture, drawn
 // once, and no tile is drawn; a frame at rest draws the tiles, never the
-// picture. Counted on the picture, as each tile drawn would be a cache lookup.
-TEST_F(MapViewRenderTest, AGlideDrawsOnePictureAndEveryFrameFromIt) {
+// picture. Where a pixel of the picture spans 1.5 device pixels or more (on
+// a phone's screen, all the time) a frame is scaled at half resolution and
+// doubled. Counted on the picture, as each tile drawn would be a cache lookup.
+class GlidePathTest : public MapViewRenderTest, public ::testing::WithParamInterface<QSize> {};
+
+TEST_P(GlidePathTest, AGlideDrawsOnePictureAndEveryFrameFromIt) {
     readyAt(12);
     ASSERT_TRUE(map.setContinuousZoom(true));
-    const QSize device(720, 1440);
+    const QSize device = GetParam();
+    const bool dense = device.width() > 480;
     QImage image = renderAt(device);
     const GlidePicture& picture = map.glidePicture();
     for (int frame = 0; frame < 10; ++frame) {
@@ -298,6 +303,14 @@ TEST_F(MapViewRenderTest, AGlideDrawsOnePictureAndEveryFrameFromIt) {
     EXPECT_EQ(picture.drawCount(), 1u) << "the picture drawn again during the glide";
     // Each frame in stripes, each stripe from the picture.
     EXPECT_GE(picture.showCount(), quint64(frames));
+    // At one device pixel a unit, only the frames that enlarge the picture
+    // half again or more are halved: the glide's first ones are not.
+    if (dense) {
+        EXPECT_EQ(picture.halvedShowCount(), picture.showCount());
+    } else {
+        EXPECT_GT(picture.halvedShowCount(), 0u);
+        EXPECT_LT(picture.halvedShowCount(), picture.showCount()) << "halved at every size";
+    }
     // A tile arriving during a glide joins its picture.
     ASSERT_TRUE(map.zoomBy(1, true));
     scheduler().advance(16);
@@ -308,6 +321,13 @@ TEST_F(MapViewRenderTest, AGlideDrawsOnePictureAndEveryFrameFromIt) {
     paintChanges(image);
     EXPECT_EQ(picture.drawCount(), before + 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, GlidePathTest,
+                         ::testing::Values(QSize(720, 1440), QSize(480, 800)),
+                         [](const auto& param) {
+                             return std::to_string(param.param.width()) + "x" +
+                                    std::to_string(param.param.height());
+                         });
 
 // Over a gliding map, a translucent marker blends once over an opaque one,
 // and the markers' images are scaled as they are, not drawn anew each frame.
