@@ -28,16 +28,12 @@ bool GlidePicture::isOf(const MapCamera& camera, const QTransform& device, quint
            camera_.zoom == camera.zoom && camera_.size == camera.size && device_ == device;
 }
 
-QImage::Format GlidePicture::formatFor(const QPainter& painter) {
-    const auto* target = dynamic_cast<const QImage*>(painter.device());
-    // The device's own format, so the draw is a plain scaled copy.
-    return target && !target->hasAlphaChannel() ? QImage::Format_RGB32
-                                                : QImage::Format_ARGB32_Premultiplied;
-}
-
-void GlidePicture::makeImage(QSize size, QImage::Format format) {
-    if (image_.size() == size && image_.format() == format && image_.isDetached()) return;
-    image_ = QImage(size, format);
+void GlidePicture::makeImage(QSize size) {
+    if (image_.size() == size && image_.isDetached()) return;
+    // One format whatever the painter draws on: the window's image and a
+    // screen's cache may differ, and a picture made anew for each costs its
+    // page faults every time. Opaque premultiplied pixels are RGB32 ones too.
+    image_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
     drawn_ = false;
 }
 
@@ -45,15 +41,15 @@ void GlidePicture::reserve(const QPainter& painter, const QSizeF& view) {
     const QTransform device = painter.worldTransform();
     if (device.type() > QTransform::TxScale) return;
     const QSize size = device.mapRect(QRectF(QPointF(0, 0), view)).toAlignedRect().size();
-    if (image_.size() == size && image_.format() == formatFor(painter)) return;
-    makeImage(size, formatFor(painter));
+    if (image_.size() == size) return;
+    makeImage(size);
     image_.fill(0);
 }
 
 void GlidePicture::redraw(const MapCamera& camera, const QPainter& painter, const QRect& area,
-                          QImage::Format format, const std::function<void(QPainter&)>& draw) {
+                          const std::function<void(QPainter&)>& draw) {
     const QTransform device = painter.worldTransform();
-    makeImage(area.size(), format);
+    makeImage(area.size());
     drawn_ = !image_.isNull();
     if (!drawn_) return;
     ++draws_;
@@ -72,7 +68,8 @@ bool GlidePicture::drawHalved(QPainter& painter, const QRect& drawn, const QTran
     auto* target = static_cast<QImage*>(device);
     // Pixels of a shared image would change for its other holders too.
     if (!target->isDetached() || !target->rect().contains(drawn) ||
-        target->format() != image_.format())
+        (target->format() != QImage::Format_ARGB32_Premultiplied &&
+         target->format() != QImage::Format_RGB32))
         return false;
     painter.save();
     painter.setWorldTransform(QTransform());
@@ -111,7 +108,7 @@ QRect GlidePicture::paint(QPainter& painter, const MapCamera& from, const MapCam
     if (!isOf(from, device, version)) {
         version_ = version;
         const QRect area = device.mapRect(QRectF(QPointF(0, 0), from.size)).toAlignedRect();
-        redraw(from, painter, area, formatFor(painter), draw);
+        redraw(from, painter, area, draw);
         if (!drawn_) return {};
     }
     // Device pixels of the picture to device pixels now.

@@ -54,14 +54,13 @@ public:
 
 private:
     bool isOf(const MapCamera& camera, const QTransform& device, quint64 version) const;
-    static QImage::Format formatFor(const QPainter& painter);
     // Draws `drawn` (device pixels) halved and doubled, straight into the
     // painter's image; whether it could. `move`: picture pixels to device.
     bool drawHalved(QPainter& painter, const QRect& drawn, const QTransform& move);
-    // Makes image_ of that size and format unless it is.
-    void makeImage(QSize size, QImage::Format format);
+    // Makes image_ of that size unless it is.
+    void makeImage(QSize size);
     void redraw(const MapCamera& camera, const QPainter& painter, const QRect& area,
-                QImage::Format format, const std::function<void(QPainter&)>& draw);
+                const std::function<void(QPainter&)>& draw);
 
     QImage image_;
     QImage half_;  // a frame's scaling at half resolution, kept: one every frame
