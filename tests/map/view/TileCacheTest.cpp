@@ -201,6 +201,7 @@ TEST_P(ScaledTilesLookTest, ASmoothCopyLooksLikeTheTileDrawnScaled) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScaledTilesLookTest,
                          ::testing::Values(CopyCase{"PhoneWindow", {256, 256}, false},
+                                           CopyCase{"Phone", {384, 384}, false},
                                            CopyCase{"LargeScreen", {576, 576}, false},
                                            CopyCase{"Fractional", {301, 299}, false},
                                            CopyCase{"Shrunk", {181, 181}, false},
