@@ -100,8 +100,7 @@ bool GlidePicture::drawHalved(QPainter& painter, const QRect& drawn, const QTran
 }
 
 QRect GlidePicture::paint(QPainter& painter, const MapCamera& from, const MapCamera& to,
-                          quint64 version, bool halved,
-                          const std::function<void(QPainter&)>& draw) {
+                          quint64 version, const std::function<void(QPainter&)>& draw) {
     const QTransform device = painter.worldTransform();
     if (device.type() > QTransform::TxScale) return {};
     const QRect whole = device.mapRect(QRectF(QPointF(0, 0), to.size)).toAlignedRect();
@@ -124,7 +123,9 @@ QRect GlidePicture::paint(QPainter& painter, const MapCamera& from, const MapCam
     QRect drawn = covered;
     if (painter.hasClipping()) drawn &= device.mapRect(painter.clipBoundingRect()).toAlignedRect();
     if (drawn.isEmpty()) return covered;
-    if (halved && drawHalved(painter, drawn, move)) {
+    // Device pixels a unit of `from`'s view spans now.
+    const double unit = std::min(device.m11(), device.m22()) * move.m11();
+    if (unit >= kHalvedFromDevicePixels && drawHalved(painter, drawn, move)) {
         ++shows_;
         ++halvedShows_;
         return covered;

@@ -26,12 +26,14 @@ public:
     // yet, onto a painter set up as `painter` is but on the picture. Answers
     // the device pixels it covered, whole ones, or nothing when it drew nothing.
     // `version`: of what `draw` draws; a new one (a tile arrived) draws anew.
-    // `halved`: on a screen where a unit of the map spans 1.5 device pixels
-    // or more, the picture is scaled at half the device's resolution and each
-    // pixel doubled (a quarter of the scaling and one exact doubling), when
-    // the painter draws on an image through a plain rectangle.
+    // Where a unit of `from`'s view spans kHalvedFromDevicePixels or more
+    // (a phone's screen), the picture is scaled at half the device's
+    // resolution and each pixel doubled (a quarter of the scaling and one
+    // exact doubling), when the painter draws on an image through a plain
+    // rectangle.
     QRect paint(QPainter& painter, const MapCamera& from, const MapCamera& to, quint64 version,
-                bool halved, const std::function<void(QPainter&)>& draw);
+                const std::function<void(QPainter&)>& draw);
+    static constexpr double kHalvedFromDevicePixels = 1.5;
     // Makes the memory of a picture for the view's device area on `painter`
     // ahead of the first glide, touched, so that glide's first frame does not
     // pay its page faults. At rest, where a paint of the map is a frame of

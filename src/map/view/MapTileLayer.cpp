@@ -18,9 +18,6 @@ const QColor kBackground(0xE6, 0xE4, 0xE0);
 constexpr int kAncestorLevels = 6;
 constexpr int kFailedMemory = 2000;
 constexpr int kCopyRowsATurn = 2 * Renderer::kStripeRows;
-// A glide on a screen where a unit of the map spans this many device pixels
-// or more (a phone's) scales its picture at half resolution and doubles it.
-constexpr double kHalvedFromDevicePixels = 1.5;
 
 int wrapColumn(int x, int n) {
     return ((x % n) + n) % n;
@@ -103,14 +100,8 @@ void MapTileLayer::paint(QPainter& painter, const MapCamera& camera, const MapCa
     }
     // Drawn once for a whole glide, but within one frame of it: no copy is made.
     // A tile that arrives during the glide joins its picture, which is drawn anew.
-    const QTransform toDevice = painter.worldTransform();
-    // Device pixels a pixel of the picture spans now.
-    const double enlarged = camera.worldUnits() / glideFrom->worldUnits();
-    const bool halved =
-        toDevice.type() <= QTransform::TxScale &&
-        enlarged * std::min(toDevice.m11(), toDevice.m22()) >= kHalvedFromDevicePixels;
     const QRect covered = picture_.paint(
-        painter, *glideFrom, camera, arrivals_, halved,
+        painter, *glideFrom, camera, arrivals_,
         [&](QPainter& picture) { drawTiles(picture, *glideFrom, Scaling::KeptCopies); });
     // Landed: the tiles copied so far replace the picture one by one.
     if (landed) drawTiles(painter, camera, Scaling::OnlyCopied);
@@ -293,12 +284,8 @@ bool MapTileLayer::isComplete(const MapCamera& camera) const {
     const QSize blitSize = blitSizeOf(camera, level, picture_.device());
     const TileRange range = camera.tiles(level);
     for (int y = range.y0; y <= range.y1; ++y)
-        for (int x = range.x0; x <= range.x1; ++x) {
-            const TileKey key{level, wrapColumn(x, 1 << level), y};
-            const QImage* image = tiles_.find(key);
-            if (!image) return false;
-            if (blitSize != image->size() && !scaled_.has(key, *image, blitSize)) return false;
-        }
+        for (int x = range.x0; x <= range.x1; ++x)
+            if (!hasCopy({level, wrapColumn(x, 1 << level), y}, blitSize)) return false;
     return true;
 }
 

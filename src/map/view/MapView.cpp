@@ -147,9 +147,7 @@ bool MapView::setZoom(double level, bool animated) {
             glideFrom_ = camera_;
             glideFrom_.zoom = std::min(camera_.zoom, level);
         }
-        if (nextCopy_) services_.scheduler.cancel(nextCopy_);
-        nextCopy_ = 0;
-        holding_ = false;
+        endHold();
         targetZoom_ = level;
         TweenOptions options;
         options.ease = Ease::QuadOut;

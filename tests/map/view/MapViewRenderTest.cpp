@@ -273,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(Glides, GlideTest, ::testing::ValuesIn(kGlideCases),
 
 // The glide's fast paths: every frame of it is drawn from one picture, drawn
 // once, and no tile is drawn; a frame at rest draws the tiles, never the
-// picture. Where a pixel of the picture spans 1.5 device pixels or more (on
+// picture. Where a unit of the picture's view spans 1.5 device pixels or more (on
 // a phone's screen, all the time) a frame is scaled at half resolution and
 // doubled. Counted on the picture, as each tile drawn would be a cache lookup.
 class GlidePathTest : public MapViewRenderTest, public ::testing::WithParamInterface<QSize> {};
