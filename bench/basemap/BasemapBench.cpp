@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
-#include <QGuiApplication>
 #include <cstdio>
 
 #include "map/geometry/WebMercator.h"
@@ -72,13 +71,3 @@ BENCHMARK_CAPTURE(BM_RenderTile, Norway_fjords, 61.0, 5.5)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    // Text needs a GUI application for its fonts; no window is shown.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -2,7 +2,6 @@
 // one lookup. Lookups should stay well under 10 ms, loading under 100 ms.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <cstdio>
 
 #include "map/geocoding/Gazetteer.h"
@@ -50,12 +49,3 @@ BENCHMARK_CAPTURE(BM_Search, StationName, "Firenze Santa Maria Novella")
 BENCHMARK_CAPTURE(BM_Search, OneLetter, "s")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -4,7 +4,6 @@
 // spread over Germany, some repeated near each other so that merging works.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <cstdio>
 #include <random>
 
@@ -53,12 +52,3 @@ void BM_ReadOnly(benchmark::State& state) {
 BENCHMARK(BM_ReadOnly)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
