@@ -35,6 +35,39 @@ start_group() {
   eval "${name}_PID=$pid"
 }
 
+# start_loopback_nginx NAME DIR PORT TYPES ACCESS LOCATIONS: nginx in one
+# process, running as whoever runs the test, with every path in DIR, serving
+# DIR/www on 127.0.0.1:PORT; TYPES are its MIME types, ACCESS its access-log
+# lines, LOCATIONS its location blocks. Waits until the port answers.
+start_loopback_nginx() {
+  local name=$1 dir=$2 port=$3 types=$4 access=$5 locations=$6
+  mkdir -p "$dir/www" "$dir/temp" "$dir/logs"
+  cat >"$dir/nginx.conf" <<EOF
+daemon off;
+master_process off;
+worker_processes 1;
+pid $dir/nginx.pid;
+error_log $dir/logs/error.log;
+events { worker_connections 64; }
+http {
+  $access
+  client_body_temp_path $dir/temp/body;
+  proxy_temp_path $dir/temp/proxy;
+  fastcgi_temp_path $dir/temp/fastcgi;
+  uwsgi_temp_path $dir/temp/uwsgi;
+  scgi_temp_path $dir/temp/scgi;
+  types { $types }
+  server {
+    listen 127.0.0.1:$port;
+    root $dir/www;
+    $locations
+  }
+}
+EOF
+  start_group "$name" "$dir/logs/stdout.log" nginx -p "$dir" -c "$dir/nginx.conf" -e "$dir/logs/error.log"
+  wait_for 10 port_open "$port"
+}
+
 stop_group() {
   local pid=$1
   [ -n "$pid" ] || return 0

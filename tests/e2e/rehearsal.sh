@@ -32,33 +32,9 @@ AGREE_CASES=(
 
 # A geocoder with one answer for every query: the case's destination.
 agree_geocoder() {
-  local dir=$WORK/agree-http
-  mkdir -p "$dir/www" "$dir/temp" "$dir/logs"
   AGREE_PORT=$(free_port)
-  cat >"$dir/nginx.conf" <<EOF
-daemon off;
-master_process off;
-worker_processes 1;
-pid $dir/nginx.pid;
-error_log $dir/logs/error.log;
-events { worker_connections 16; }
-http {
-  access_log off;
-  client_body_temp_path $dir/temp/body;
-  proxy_temp_path $dir/temp/proxy;
-  fastcgi_temp_path $dir/temp/fastcgi;
-  uwsgi_temp_path $dir/temp/uwsgi;
-  scgi_temp_path $dir/temp/scgi;
-  types { application/json json; }
-  server {
-    listen 127.0.0.1:$AGREE_PORT;
-    root $dir/www;
-    location = /search { try_files /search.json =404; }
-  }
-}
-EOF
-  start_group AGREE_NGINX "$dir/logs/stdout.log" nginx -p "$dir" -c "$dir/nginx.conf" -e "$dir/logs/error.log"
-  wait_for 10 port_open "$AGREE_PORT"
+  start_loopback_nginx AGREE_NGINX "$WORK/agree-http" "$AGREE_PORT" 'application/json json;' \
+    'access_log off;' 'location = /search { try_files /search.json =404; }'
 }
 
 agree_answer() {

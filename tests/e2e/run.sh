@@ -219,39 +219,18 @@ offline_trip() {
 
 start_nginx() {
   local dir=$WORK/nginx
-  mkdir -p "$dir/www" "$dir/temp" "$dir/logs"
+  mkdir -p "$dir/www" "$dir/logs"
   NGINX_PORT=$(free_port)
   # One plain map tile for every address: a pale ground with a grid.
   convert -size 256x256 xc:'#e3eee0' -fill none -stroke '#b4c9ad' -strokewidth 2 \
     -draw 'line 0,1 255,1' -draw 'line 1,0 1,255' "$dir/www/tile.png" || return 1
   cp "$HERE/data/search-firenze-smn.json" "$dir/www/search.json"
-  cat >"$dir/nginx.conf" <<EOF
-# One process, running as whoever runs the test, with every path in its folder.
-daemon off;
-master_process off;
-worker_processes 1;
-pid $dir/nginx.pid;
-error_log $dir/logs/error.log;
-events { worker_connections 64; }
-http {
-  log_format e2e '"\$request" "\$http_user_agent" \$status';
-  access_log $dir/logs/access.log e2e;
-  client_body_temp_path $dir/temp/body;
-  proxy_temp_path $dir/temp/proxy;
-  fastcgi_temp_path $dir/temp/fastcgi;
-  uwsgi_temp_path $dir/temp/uwsgi;
-  scgi_temp_path $dir/temp/scgi;
-  types { image/png png; application/json json; }
-  server {
-    listen 127.0.0.1:$NGINX_PORT;
-    root $dir/www;
-    location /tiles/ { try_files /tile.png =404; }
-    location = /search { try_files /search.json =404; }
-  }
-}
-EOF
-  start_group NGINX "$dir/logs/stdout.log" nginx -p "$dir" -c "$dir/nginx.conf" -e "$dir/logs/error.log"
-  wait_for 10 port_open "$NGINX_PORT"
+  # Each request as its line and User-Agent, for the checks of what Torvel sent.
+  local access="log_format e2e '\"\$request\" \"\$http_user_agent\" \$status';
+  access_log $dir/logs/access.log e2e;"
+  start_loopback_nginx NGINX "$dir" "$NGINX_PORT" 'image/png png; application/json json;' \
+    "$access" 'location /tiles/ { try_files /tile.png =404; }
+    location = /search { try_files /search.json =404; }'
 }
 
 # gpsd on its own port, fed once through the approach to Firenze; started just
