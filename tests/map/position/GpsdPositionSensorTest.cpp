@@ -71,6 +71,13 @@ TEST(GpsdReader, ReadsTpvLines) {
     }
 }
 
+// A loopback port that nothing listens on a moment later: one the system gave
+// a server that has closed since; 0 if none could be had.
+quint16 unusedLocalPort() {
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
+
 QByteArray randomBytes(qsizetype n, quint32 seed, bool withNewlines) {
     QByteArray out;
     out.reserve(n);
@@ -269,12 +276,8 @@ TEST(GpsdSensor, NoiseAndOverlongLinesAreDroppedAndTheNextFixCounts) {
 }
 
 TEST(GpsdSensor, RetriesWhenTheDaemonIsAbsentOrHangsUp) {
-    quint16 freePort = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        freePort = probe.serverPort();
-    }
+    const quint16 freePort = unusedLocalPort();
+    ASSERT_NE(freePort, 0);
     {
         SensorUnderTest t(freePort);
         t.sensor.start();
@@ -324,12 +327,8 @@ TEST(GpsdSensor, StopEndsTheWatchAndTheNextStartConnectsAgain) {
 }
 
 TEST(GpsdSensor, StopWhileWaitingToRetryEndsTheRetries) {
-    quint16 freePort = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        freePort = probe.serverPort();
-    }
+    const quint16 freePort = unusedLocalPort();
+    ASSERT_NE(freePort, 0);
     SensorUnderTest t(freePort);
     t.sensor.start();
     ASSERT_TRUE(t.waitFor(State::Waiting));
@@ -351,12 +350,8 @@ TEST(GpsdSensor, ReportsTheFixesGpsfakeReplays) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const TrackFix first = NmeaReader::read(file.readAll()).fixes.front();
 
-    quint16 port = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        port = probe.serverPort();
-    }
+    const quint16 port = unusedLocalPort();
+    ASSERT_NE(port, 0);
     QProcess fake;
     fake.setProcessChannelMode(QProcess::MergedChannels);
     fake.start(gpsfake, {QStringLiteral("-q"), QStringLiteral("-P"), QString::number(port),
