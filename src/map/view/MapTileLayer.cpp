@@ -174,21 +174,23 @@ void MapTileLayer::drawTiles(QPainter& painter, const MapCamera& camera, Scaling
     // glide. Snapped, the tiles' device rectangles say what they cover.
     // Under a painter's opacity the background beneath shows through too.
     const bool sparing = device.type() <= QTransform::TxScale && painter.opacity() >= 1.0;
+    // Over the glide's picture, only the tiles copied replace what lies there.
+    const bool over = scaling == Scaling::OnlyCopied;
     QRegion uncovered;
     if (sparing)
         uncovered = QRegion(device.mapRect(box).toAlignedRect());
-    else
+    else if (!over)
         painter.fillRect(box, kBackground);
     painter.save();
     forEachTile(painter, camera, scaling == Scaling::Nearest,
                 [&](const TileKey& key, const QRectF& target, QSize blitSize) {
-                    if (!sparing) {
-                        drawTile(painter, key, target, blitSize, scaling);
+                    const QRect pixels = target.toAlignedRect();
+                    if (over && !hasCopy(key, blitSize)) {
+                        uncovered -= pixels;  // what lies there already stays
                         return;
                     }
-                    const QRect pixels = target.toAlignedRect();
-                    if (scaling == Scaling::OnlyCopied && !hasCopy(key, blitSize)) {
-                        uncovered -= pixels;  // what lies there already stays
+                    if (!sparing) {
+                        drawTile(painter, key, target, blitSize, scaling);
                         return;
                     }
                     if (!coversOpaquely(key))

@@ -427,6 +427,33 @@ TEST_F(MapViewRenderTest, AfterALandingTheTilesReplaceThePictureOneByOne) {
     EXPECT_EQ(image, renderAt(device));
 }
 
+// Through a translucent map, as a fading screen draws it, a held picture
+// still shows where a tile has no copy yet: neither the background nor a
+// copy made by the paint.
+TEST_F(MapViewRenderTest, ATranslucentMapKeepsThePictureWhereATileWaitsForItsCopy) {
+    readyAt(12);
+    ASSERT_TRUE(map.setContinuousZoom(true));
+    const QSize device(1080, 1920);
+    renderAt(device);
+    ASSERT_TRUE(map.zoomBy(1, true));
+    source.answerAll();
+    for (int frame = 0; frame < 60 && map.displayZoom() != 13; ++frame) {
+        scheduler().advance(16);
+        renderAt(device);
+    }
+    ASSERT_EQ(map.displayZoom(), 13);
+    map.setAlpha(0.5);
+    // Far from the middle, whose tile is copied last.
+    const QPointF probe(20, 20);
+    const QImage image = renderAt(device);
+    const QColor shown = image.pixelColor(viewToDevice(device).map(probe).toPoint());
+    const QColor old(colourOf(tileUnder(probe, 12)));
+    // Half the picture's colour over white.
+    EXPECT_NEAR(shown.red(), (old.red() + 255) / 2, 3) << shown.name().toStdString();
+    EXPECT_NEAR(shown.green(), (old.green() + 255) / 2, 3) << shown.name().toStdString();
+    EXPECT_NEAR(shown.blue(), (old.blue() + 255) / 2, 3) << shown.name().toStdString();
+}
+
 // A pan while the picture is held ends it: the next frame draws the level.
 TEST_F(MapViewRenderTest, APanWhileThePictureIsHeldShowsTheLevelAtOnce) {
     readyAt(12);
